@@ -1,0 +1,455 @@
+#include "core/PluginProcessor.h"
+
+#include "core/ParamIDs.h"
+#include "core/SafeXml.h"
+#include "core/TempoSync.h"
+#include "core/UserFolders.h"
+#include "gui/PluginEditor.h"
+
+namespace
+{
+const juce::Identifier stateType{"QORV"};
+const juce::Identifier paramType{"PARAM"};
+const juce::Identifier idProperty{"id"};
+const juce::Identifier valueProperty{"value"};
+const juce::Identifier midiLearnType{"MIDI_LEARN"};
+
+constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
+constexpr int maxStateTextBytes = 4 * 1024 * 1024;
+
+double sanitiseSampleRate(double r)
+{
+    return std::isfinite(r) && r > 0.0 ? r : 48000.0;
+}
+
+// Zeroes samples that are not finite, so that one bad sample cannot poison the effect lines for good.
+void replaceNonFinite(juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* data = buffer.getWritePointer(ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite(data[i]))
+                data[i] = 0.0f;
+    }
+}
+} // namespace
+
+QORVAudioProcessor::QORVAudioProcessor()
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts(*this, nullptr, stateType, createParameterLayout()), presetManager(apvts)
+{
+    for (auto& s : scopeBuffer)
+        s.store(0.0f);
+    masterVolumeModSmoother.setCurrentAndTargetValue(0.0f);
+    masterPanModSmoother.setCurrentAndTargetValue(0.0f);
+
+    presetManager.captureDefaultState();
+    wavetableBank.addFactoryTables();
+    wavetableBank.loadFolder(Qorv::WavetableBank::getUserFolder());
+    synth.setParameterTree(&apvts);
+    synth.setWavetableBank(&wavetableBank);
+    midiLearn.setParameterTree(&apvts);
+    midiLearn.loadFromSettings();
+
+    bindParameters();
+}
+
+QORVAudioProcessor::~QORVAudioProcessor() = default;
+
+void QORVAudioProcessor::bindParameters()
+{
+    namespace P = ParamIDs;
+    auto& p = params;
+    p.driveBypass.bind(apvts, P::driveBypass);
+    p.driveType.bind(apvts, P::driveType);
+    p.driveAmount.bind(apvts, P::driveAmount);
+    p.driveTone.bind(apvts, P::driveTone);
+    p.driveOutput.bind(apvts, P::driveOutput);
+    p.driveMix.bind(apvts, P::driveMix);
+    p.chorusBypass.bind(apvts, P::chorusBypass);
+    p.chorusRate.bind(apvts, P::chorusRate);
+    p.chorusDepth.bind(apvts, P::chorusDepth);
+    p.chorusVoices.bind(apvts, P::chorusVoices);
+    p.chorusSpread.bind(apvts, P::chorusSpread);
+    p.chorusMix.bind(apvts, P::chorusMix);
+    p.delayBypass.bind(apvts, P::delayBypass);
+    p.delayTimeL.bind(apvts, P::delayTimeL);
+    p.delayTimeR.bind(apvts, P::delayTimeR);
+    p.delaySync.bind(apvts, P::delaySync);
+    p.delaySyncRateL.bind(apvts, P::delaySyncRateL);
+    p.delaySyncRateR.bind(apvts, P::delaySyncRateR);
+    p.delayFeedback.bind(apvts, P::delayFeedback);
+    p.delayTone.bind(apvts, P::delayTone);
+    p.delayPingPong.bind(apvts, P::delayPingPong);
+    p.delayMix.bind(apvts, P::delayMix);
+    p.reverbBypass.bind(apvts, P::reverbBypass);
+    p.reverbSize.bind(apvts, P::reverbSize);
+    p.reverbDamping.bind(apvts, P::reverbDamping);
+    p.reverbPredelay.bind(apvts, P::reverbPredelay);
+    p.reverbWidth.bind(apvts, P::reverbWidth);
+    p.reverbMix.bind(apvts, P::reverbMix);
+    p.masterVolume.bind(apvts, P::masterVolume);
+    p.masterPan.bind(apvts, P::masterPan);
+}
+
+const juce::String QORVAudioProcessor::getName() const
+{
+    return "QORV";
+}
+
+double QORVAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool QORVAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
+
+bool QORVAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool QORVAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorEditor* QORVAudioProcessor::createEditor()
+{
+    return new QORVAudioProcessorEditor(*this);
+}
+
+bool QORVAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int QORVAudioProcessor::getNumPrograms()
+{
+    return juce::jmax(1, (int)presetManager.presets.size());
+}
+
+int QORVAudioProcessor::getCurrentProgram()
+{
+    return juce::jmax(0, presetManager.currentPresetIndex);
+}
+
+void QORVAudioProcessor::setCurrentProgram(int index)
+{
+    presetManager.selectPreset(index);
+}
+
+const juce::String QORVAudioProcessor::getProgramName(int index)
+{
+    return presetManager.getPresetName(index);
+}
+
+void QORVAudioProcessor::changeProgramName(int, const juce::String&) {}
+
+bool QORVAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto main = layouts.getMainOutputChannelSet();
+    return main == juce::AudioChannelSet::mono() || main == juce::AudioChannelSet::stereo();
+}
+
+void QORVAudioProcessor::prepareToPlay(double sampleRate, int)
+{
+    currentSampleRate = sanitiseSampleRate(sampleRate);
+    keyboardState.reset();
+    synth.prepare(currentSampleRate);
+    drive.prepare(currentSampleRate);
+    chorus.prepare(currentSampleRate);
+    delay.prepare(currentSampleRate);
+    reverb.prepare(currentSampleRate);
+
+    masterVolumeModSmoother.reset(currentSampleRate, 0.02);
+    masterPanModSmoother.reset(currentSampleRate, 0.02);
+    // reset() keeps the old target as the current value; the stage must start unmodulated.
+    masterVolumeModSmoother.setCurrentAndTargetValue(0.0f);
+    masterPanModSmoother.setCurrentAndTargetValue(0.0f);
+}
+
+void QORVAudioProcessor::releaseResources()
+{
+    keyboardState.reset();
+    synth.allNotesOff(0, false);
+    drive.reset();
+    chorus.reset();
+    delay.reset();
+    reverb.reset();
+}
+
+//==============================================================================
+void QORVAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto t0 = juce::Time::getHighResolutionTicks();
+    const int numSamples = buffer.getNumSamples();
+
+    if (!midiMessages.isEmpty())
+        lastMidiTimeMs.store(juce::Time::currentTimeMillis(), std::memory_order_relaxed);
+
+    keyboardState.processNextMidiBuffer(midiMessages, 0, numSamples, true);
+    handleLearnedControllers(midiMessages);
+
+    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        if (ch < buffer.getNumChannels())
+            buffer.clear(ch, 0, numSamples);
+    buffer.clear();
+
+    updateTempoFromPlayHead();
+    synth.setHostTempo(hostBpm.load(std::memory_order_relaxed));
+    synth.renderNextBlock(buffer, midiMessages, 0, numSamples);
+
+    updateEffectParameters();
+
+    // The VST3 wrapper sends empty blocks to deliver parameter changes; they leave the meters as they were.
+    if (numSamples == 0 || buffer.getNumChannels() == 0)
+        return;
+
+    replaceNonFinite(buffer);
+    runEffectChain(buffer);
+    applyMasterStage(buffer);
+    writeScope(buffer);
+
+    const auto t1 = juce::Time::getHighResolutionTicks();
+    const double elapsed = juce::Time::highResolutionTicksToSeconds(t1 - t0);
+    const double blockSeconds = numSamples / juce::jmax(currentSampleRate, 1.0);
+    cpuLoad.store((float)(elapsed / blockSeconds), std::memory_order_relaxed);
+}
+
+void QORVAudioProcessor::handleLearnedControllers(const juce::MidiBuffer& midi)
+{
+    for (const auto metadata : midi)
+    {
+        if (metadata.numBytes < 3)
+            continue;
+        const auto* data = metadata.data;
+        if ((data[0] & 0xf0) == 0xb0 && data[1] <= 127)
+            midiLearn.handleControllerMessage(data[1], data[2]);
+    }
+}
+
+void QORVAudioProcessor::updateTempoFromPlayHead()
+{
+    auto* playHead = getPlayHead();
+    if (playHead == nullptr)
+        return;
+
+    if (const auto position = playHead->getPosition())
+        if (const auto bpm = position->getBpm())
+            // A tempo that is not a finite positive number would poison the delay times and LFO rates.
+            if (Qorv::isUsableTempo(*bpm))
+                hostBpm.store((float)*bpm, std::memory_order_relaxed);
+}
+
+void QORVAudioProcessor::updateEffectParameters()
+{
+    using Qorv::clampFinite;
+    auto& p = params;
+
+    drive.type = juce::jlimit(0, 3, (int)p.driveType.get());
+    drive.amount = clampFinite(p.driveAmount.get(), 0.0f, 1.0f);
+    drive.tone = clampFinite(p.driveTone.get(), -1.0f, 1.0f, 0.0f);
+    drive.outputGain = clampFinite(p.driveOutput.get(), 0.0f, 4.0f, 1.0f);
+    drive.mix = clampFinite(p.driveMix.get(), 0.0f, 1.0f);
+
+    chorus.rate = clampFinite(p.chorusRate.get(), 0.01f, 20.0f, 0.5f);
+    chorus.phaseIncrement = chorus.sampleRate > 0.0 ? chorus.rate / (float)chorus.sampleRate : 0.0f;
+    chorus.depth = clampFinite(p.chorusDepth.get(), 0.0f, 1.0f);
+    chorus.numVoices = juce::jlimit(2, 4, (int)p.chorusVoices.get());
+    chorus.spread = clampFinite(p.chorusSpread.get(), 0.0f, 1.0f);
+    chorus.mix = clampFinite(p.chorusMix.get(), 0.0f, 1.0f);
+
+    const float bpm = hostBpm.load(std::memory_order_relaxed);
+    float msLeft, msRight;
+    if (p.delaySync.isOn())
+    {
+        msLeft = Qorv::syncIndexToMs((int)p.delaySyncRateL.get(), bpm);
+        msRight = Qorv::syncIndexToMs((int)p.delaySyncRateR.get(), bpm);
+    }
+    else
+    {
+        msLeft = p.delayTimeL.get();
+        msRight = p.delayTimeR.get();
+    }
+    const auto delayRate = (float)delay.sampleRate;
+    delay.delayLeftSamples = delayRate * clampFinite(msLeft, 1.0f, 2000.0f, 250.0f) / 1000.0f;
+    delay.delayRightSamples = delayRate * clampFinite(msRight, 1.0f, 2000.0f, 250.0f) / 1000.0f;
+    delay.feedback = clampFinite(p.delayFeedback.get(), 0.0f, 0.98f);
+    delay.setTone(p.delayTone.get());
+    delay.pingPong = p.delayPingPong.isOn();
+    delay.mix = clampFinite(p.delayMix.get(), 0.0f, 1.0f);
+
+    reverb.size = clampFinite(p.reverbSize.get(), 0.0f, 1.0f, 0.5f);
+    reverb.updateCombs();
+    reverb.damping = clampFinite(p.reverbDamping.get(), 0.0f, 1.0f, 0.5f);
+    reverb.updateCombs();
+    const float preDelayMs = clampFinite(p.reverbPredelay.get(), 0.0f, 500.0f);
+    const int preDelay = (int)((float)reverb.sampleRate * preDelayMs / 1000.0f);
+    reverb.preDelaySamples = juce::jlimit(0, juce::jmax(0, reverb.preDelayLength - 1), preDelay);
+    reverb.width = clampFinite(p.reverbWidth.get(), 0.0f, 1.0f, 1.0f);
+    reverb.mix = clampFinite(p.reverbMix.get(), 0.0f, 1.0f);
+}
+
+void QORVAudioProcessor::runEffectChain(juce::AudioBuffer<float>& buffer)
+{
+    auto& p = params;
+    if (!p.driveBypass.isOn())
+        drive.process(buffer);
+    if (!p.chorusBypass.isOn())
+        chorus.process(buffer);
+    if (!p.delayBypass.isOn())
+        delay.process(buffer);
+    if (!p.reverbBypass.isOn())
+        reverb.process(buffer);
+}
+
+void QORVAudioProcessor::applyMasterStage(juce::AudioBuffer<float>& buffer)
+{
+    const float masterVolume = params.masterVolume.get();
+    const float masterPan = Qorv::clampFinite(params.masterPan.get(), -1.0f, 1.0f, 0.0f);
+
+    float volumeMod = 0.0f, panMod = 0.0f;
+    synth.getMasterModulation(volumeMod, panMod);
+    // Eight slots can sum to far beyond any sensible boost; at most +24 dB above the master volume.
+    masterVolumeModSmoother.setTargetValue(Qorv::clampFinite(volumeMod, -5.0f, 1.0f, 0.0f));
+    masterPanModSmoother.setTargetValue(Qorv::clampFinite(panMod, -2.0f, 2.0f, 0.0f));
+
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+    if (numChannels == 0)
+        return;
+
+    auto* left = buffer.getWritePointer(0);
+    auto* right = numChannels > 1 ? buffer.getWritePointer(1) : nullptr;
+    float peakLeft = 0.0f, peakRight = 0.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float v = masterVolumeModSmoother.getNextValue();
+        const float p = masterPanModSmoother.getNextValue();
+        const float dB = v * 24.0f + masterVolume;
+        const float gain = dB > -100.0f ? std::pow(10.0f, dB * 0.05f) : 0.0f;
+        const float pan = juce::jlimit(-1.0f, 1.0f, p + masterPan);
+        const float angle = (pan + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
+
+        left[i] *= std::cos(angle) * gain;
+        peakLeft = juce::jmax(peakLeft, std::abs(left[i]));
+        if (right != nullptr)
+        {
+            right[i] *= std::sin(angle) * gain;
+            peakRight = juce::jmax(peakRight, std::abs(right[i]));
+        }
+    }
+
+    outputPeakLeft.store(peakLeft, std::memory_order_relaxed);
+    outputPeakRight.store(right != nullptr ? peakRight : peakLeft, std::memory_order_relaxed);
+}
+
+void QORVAudioProcessor::writeScope(const juce::AudioBuffer<float>& buffer)
+{
+    const auto* left = buffer.getReadPointer(0);
+    const auto* right = buffer.getNumChannels() > 1 ? buffer.getReadPointer(1) : left;
+    int pos = scopeWritePos.load(std::memory_order_relaxed);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        scopeBuffer[(size_t)pos].store((left[i] + right[i]) * 0.5f, std::memory_order_relaxed);
+        pos = (pos + 1) % scopeSize;
+    }
+    scopeWritePos.store(pos, std::memory_order_relaxed);
+}
+
+//==============================================================================
+float QORVAudioProcessor::getOutputLevel() const noexcept
+{
+    return juce::jmax(outputPeakLeft.load(std::memory_order_relaxed), outputPeakRight.load(std::memory_order_relaxed));
+}
+
+bool QORVAudioProcessor::isMidiActive() const noexcept
+{
+    const auto last = lastMidiTimeMs.load(std::memory_order_relaxed);
+    return last != 0 && juce::Time::currentTimeMillis() - last < 150;
+}
+
+int QORVAudioProcessor::getNumActiveVoices()
+{
+    int count = 0;
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        if (auto* voice = synth.getVoice(i); voice != nullptr && voice->isVoiceActive())
+            ++count;
+    return count;
+}
+
+float QORVAudioProcessor::getScopeSample(int i) const noexcept
+{
+    return scopeBuffer[(size_t)(((i % scopeSize) + scopeSize) % scopeSize)].load(std::memory_order_relaxed);
+}
+
+//==============================================================================
+void QORVAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    const auto state = apvts.copyState();
+    if (!state.isValid())
+        return;
+    if (auto xml = state.createXml())
+        copyXmlToBinary(*xml, destData);
+}
+
+void QORVAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    if (juce::ByteOrder::littleEndianInt(bytes) != stateMagic)
+        return;
+
+    const auto length = (juce::int32)juce::ByteOrder::littleEndianInt(bytes + 4);
+    if (length <= 0)
+        return;
+
+    const int textBytes = juce::jmin(sizeInBytes - 8, (int)length);
+    if (textBytes > maxStateTextBytes)
+        return;
+
+    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + 8), textBytes);
+    const auto xml = Qorv::parseUntrustedXml(text);
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(stateType.toString()))
+        return;
+
+    auto loaded = juce::ValueTree::fromXml(*xml);
+
+    // A root spelt in another case is accepted, but the tree keeps its own type so later saves stay "QORV".
+    juce::ValueTree tree(stateType);
+    tree.copyPropertiesFrom(loaded, nullptr);
+    for (const auto& child : loaded)
+        if (!child.hasType(midiLearnType))
+            tree.appendChild(child.createCopy(), nullptr);
+
+    // "nan" and "inf" parse as numbers; such a value keeps the parameter where it is.
+    for (auto child : tree)
+    {
+        if (!child.hasType(paramType) || !child.hasProperty(valueProperty))
+            continue;
+        const double v = child.getProperty(valueProperty);
+        if (std::isfinite(v))
+            continue;
+        if (auto* parameter = apvts.getParameter(child.getProperty(idProperty).toString()))
+            child.setProperty(valueProperty, parameter->convertFrom0to1(parameter->getValue()), nullptr);
+        else
+            child.removeProperty(valueProperty, nullptr);
+    }
+
+    apvts.replaceState(tree);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QORVAudioProcessor();
+}

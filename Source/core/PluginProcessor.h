@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/MidiLearnManager.h"
+#include "core/RawParameter.h"
+#include "engine/ChorusUnit.h"
+#include "engine/DelayUnit.h"
+#include "engine/DriveUnit.h"
+#include "engine/QorvSynth.h"
+#include "engine/ReverbUnit.h"
+#include "engine/WavetableBank.h"
+#include "presets/PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+class QORVAudioProcessor : public juce::AudioProcessor
+{
+public:
+    static constexpr int scopeSize = 1024;
+
+    QORVAudioProcessor();
+    ~QORVAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // Meter values for the editor; written by the audio thread, read without locks.
+    float getOutputLevel() const noexcept;
+    float getCpuLoad() const noexcept { return cpuLoad.load(std::memory_order_relaxed); }
+    float getHostBpm() const noexcept { return hostBpm.load(std::memory_order_relaxed); }
+    bool isMidiActive() const noexcept;
+    int getNumActiveVoices();
+    int getScopeWriteIndex() const noexcept { return scopeWritePos.load(std::memory_order_relaxed); }
+    float getScopeSample(int i) const noexcept;
+    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+
+    juce::AudioProcessorValueTreeState apvts;
+    Qorv::PresetManager presetManager;
+    juce::MidiKeyboardState keyboardState;
+    Qorv::QorvSynth synth;
+    Qorv::WavetableBank wavetableBank;
+    MidiLearnManager midiLearn;
+    Qorv::DriveUnit drive;
+    Qorv::ChorusUnit chorus;
+    Qorv::DelayUnit delay;
+    Qorv::ReverbUnit reverb;
+
+private:
+    struct EffectParameters
+    {
+        Qorv::RawParameter driveBypass, driveType, driveAmount, driveTone, driveOutput, driveMix;
+        Qorv::RawParameter chorusBypass, chorusRate, chorusDepth, chorusVoices, chorusSpread, chorusMix;
+        Qorv::RawParameter delayBypass, delayTimeL, delayTimeR, delaySync, delaySyncRateL, delaySyncRateR;
+        Qorv::RawParameter delayFeedback, delayTone, delayPingPong, delayMix;
+        Qorv::RawParameter reverbBypass, reverbSize, reverbDamping, reverbPredelay, reverbWidth, reverbMix;
+        Qorv::RawParameter masterVolume, masterPan;
+    };
+
+    void bindParameters();
+    void handleLearnedControllers(const juce::MidiBuffer& midi);
+    void updateTempoFromPlayHead();
+    void updateEffectParameters();
+    void runEffectChain(juce::AudioBuffer<float>& buffer);
+    void applyMasterStage(juce::AudioBuffer<float>& buffer);
+    void writeScope(const juce::AudioBuffer<float>& buffer);
+
+    double currentSampleRate = 48000.0;
+    std::atomic<float> hostBpm{120.0f};
+    std::atomic<float> outputPeakLeft{0.0f}, outputPeakRight{0.0f};
+    std::atomic<float> cpuLoad{0.0f};
+    std::atomic<juce::int64> lastMidiTimeMs{0};
+    std::array<std::atomic<float>, scopeSize> scopeBuffer{};
+    std::atomic<int> scopeWritePos{0};
+    juce::SmoothedValue<float> masterVolumeModSmoother, masterPanModSmoother;
+
+    EffectParameters params;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QORVAudioProcessor)
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <atomic>
+#include <cmath>
+
+namespace Qorv
+{
+// Limits a value to [lo, hi]. Unlike jlimit, a NaN or infinite input never passes: it becomes the fallback,
+// which must itself lie in range. Every number that comes from outside (host, state, files) goes through here.
+template <typename T>
+constexpr T clampFinite(T value, T lo, T hi, T fallback) noexcept
+{
+    if (!std::isfinite(value))
+        return fallback;
+    return value < lo ? lo : (value > hi ? hi : value);
+}
+
+// Same, with the lower bound as the fallback.
+template <typename T>
+constexpr T clampFinite(T value, T lo, T hi) noexcept
+{
+    return clampFinite(value, lo, hi, lo);
+}
+
+// Reads a parameter's raw value once; a missing or non-finite value reads as the given default.
+inline float readRawParameter(const std::atomic<float>* raw, float defaultValue) noexcept
+{
+    if (raw == nullptr)
+        return defaultValue;
+    const float v = raw->load(std::memory_order_relaxed);
+    return std::isfinite(v) ? v : defaultValue;
+}
+} // namespace Qorv

@@ -1,0 +1,23 @@
+#include "gui/PluginEditor.h"
+
+#include "core/PluginProcessor.h"
+
+QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor)
+    : juce::AudioProcessorEditor(processor), audioProcessor(processor), parameterList(processor)
+{
+    addAndMakeVisible(parameterList);
+    setResizable(false, false);
+    setSize(editorWidth, editorHeight);
+}
+
+QORVAudioProcessorEditor::~QORVAudioProcessorEditor() = default;
+
+void QORVAudioProcessorEditor::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::black);
+}
+
+void QORVAudioProcessorEditor::resized()
+{
+    parameterList.setBounds(getLocalBounds());
+}

@@ -1,0 +1,54 @@
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+// Every run gets a fresh, empty home folder: the settings file and the documents folder live under it, so no test
+// sees the developer's own files or another run's leftovers.
+class FreshHome
+{
+public:
+    FreshHome()
+    {
+        char pattern[] = "/tmp/qorv-test-home-XXXXXX";
+        if (const char* made = mkdtemp(pattern))
+        {
+            path = made;
+            setenv("HOME", made, 1);
+            unsetenv("XDG_CONFIG_HOME");
+            unsetenv("XDG_DOCUMENTS_DIR");
+        }
+    }
+
+    ~FreshHome()
+    {
+        if (!path.empty())
+            juce::File(path).deleteRecursively();
+    }
+
+private:
+    std::string path;
+};
+
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { initialiser.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    FreshHome home;
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new JuceEnvironment());
+    return RUN_ALL_TESTS();
+}
