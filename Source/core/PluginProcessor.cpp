@@ -39,11 +39,6 @@ QORVAudioProcessor::QORVAudioProcessor()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       apvts(*this, nullptr, stateType, createParameterLayout()), presetManager(apvts)
 {
-    for (auto& s : scopeBuffer)
-        s.store(0.0f);
-    masterVolumeModSmoother.setCurrentAndTargetValue(0.0f);
-    masterPanModSmoother.setCurrentAndTargetValue(0.0f);
-
     presetManager.captureDefaultState();
     wavetableBank.addFactoryTables();
     wavetableBank.loadFolder(Qorv::WavetableBank::getUserFolder());
@@ -166,11 +161,7 @@ void QORVAudioProcessor::prepareToPlay(double sampleRate, int)
     delay.prepare(currentSampleRate);
     reverb.prepare(currentSampleRate);
 
-    masterVolumeModSmoother.reset(currentSampleRate, 0.02);
-    masterPanModSmoother.reset(currentSampleRate, 0.02);
-    // reset() keeps the old target as the current value; the stage must start unmodulated.
-    masterVolumeModSmoother.setCurrentAndTargetValue(0.0f);
-    masterPanModSmoother.setCurrentAndTargetValue(0.0f);
+    masterStage.prepare(currentSampleRate);
 }
 
 void QORVAudioProcessor::releaseResources()
@@ -214,7 +205,8 @@ void QORVAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     replaceNonFinite(buffer);
     runEffectChain(buffer);
     applyMasterStage(buffer);
-    writeScope(buffer);
+    const auto* left = buffer.getReadPointer(0);
+    scope.push(left, buffer.getNumChannels() > 1 ? buffer.getReadPointer(1) : left, numSamples);
 
     const auto t1 = juce::Time::getHighResolutionTicks();
     const double elapsed = juce::Time::highResolutionTicksToSeconds(t1 - t0);
@@ -311,57 +303,16 @@ void QORVAudioProcessor::runEffectChain(juce::AudioBuffer<float>& buffer)
 
 void QORVAudioProcessor::applyMasterStage(juce::AudioBuffer<float>& buffer)
 {
-    const float masterVolume = params.masterVolume.get();
-    const float masterPan = Qorv::clampFinite(params.masterPan.get(), -1.0f, 1.0f, 0.0f);
-
     float volumeMod = 0.0f, panMod = 0.0f;
     synth.getMasterModulation(volumeMod, panMod);
-    // Eight slots can sum to far beyond any sensible boost; at most +24 dB above the master volume.
-    masterVolumeModSmoother.setTargetValue(Qorv::clampFinite(volumeMod, -5.0f, 1.0f, 0.0f));
-    masterPanModSmoother.setTargetValue(Qorv::clampFinite(panMod, -2.0f, 2.0f, 0.0f));
+    masterStage.setModulationTargets(volumeMod, panMod);
 
-    const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
-    if (numChannels == 0)
+    if (buffer.getNumChannels() == 0)
         return;
 
-    auto* left = buffer.getWritePointer(0);
-    auto* right = numChannels > 1 ? buffer.getWritePointer(1) : nullptr;
-    float peakLeft = 0.0f, peakRight = 0.0f;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float v = masterVolumeModSmoother.getNextValue();
-        const float p = masterPanModSmoother.getNextValue();
-        const float dB = v * 24.0f + masterVolume;
-        const float gain = dB > -100.0f ? std::pow(10.0f, dB * 0.05f) : 0.0f;
-        const float pan = juce::jlimit(-1.0f, 1.0f, p + masterPan);
-        const float angle = (pan + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
-
-        left[i] *= std::cos(angle) * gain;
-        peakLeft = juce::jmax(peakLeft, std::abs(left[i]));
-        if (right != nullptr)
-        {
-            right[i] *= std::sin(angle) * gain;
-            peakRight = juce::jmax(peakRight, std::abs(right[i]));
-        }
-    }
-
-    outputPeakLeft.store(peakLeft, std::memory_order_relaxed);
-    outputPeakRight.store(right != nullptr ? peakRight : peakLeft, std::memory_order_relaxed);
-}
-
-void QORVAudioProcessor::writeScope(const juce::AudioBuffer<float>& buffer)
-{
-    const auto* left = buffer.getReadPointer(0);
-    const auto* right = buffer.getNumChannels() > 1 ? buffer.getReadPointer(1) : left;
-    int pos = scopeWritePos.load(std::memory_order_relaxed);
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        scopeBuffer[(size_t)pos].store((left[i] + right[i]) * 0.5f, std::memory_order_relaxed);
-        pos = (pos + 1) % scopeSize;
-    }
-    scopeWritePos.store(pos, std::memory_order_relaxed);
+    const auto peaks = masterStage.process(buffer, params.masterVolume.get(), params.masterPan.get());
+    outputPeakLeft.store(peaks.left, std::memory_order_relaxed);
+    outputPeakRight.store(peaks.right, std::memory_order_relaxed);
 }
 
 //==============================================================================
@@ -383,11 +334,6 @@ int QORVAudioProcessor::getNumActiveVoices()
         if (auto* voice = synth.getVoice(i); voice != nullptr && voice->isVoiceActive())
             ++count;
     return count;
-}
-
-float QORVAudioProcessor::getScopeSample(int i) const noexcept
-{
-    return scopeBuffer[(size_t)(((i % scopeSize) + scopeSize) % scopeSize)].load(std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/MasterStage.h"
 #include "core/MidiLearnManager.h"
 #include "core/RawParameter.h"
+#include "core/ScopeRing.h"
 #include "engine/ChorusUnit.h"
 #include "engine/DelayUnit.h"
 #include "engine/DriveUnit.h"
@@ -18,8 +20,6 @@
 class QORVAudioProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int scopeSize = 1024;
-
     QORVAudioProcessor();
     ~QORVAudioProcessor() override;
 
@@ -51,8 +51,8 @@ public:
     float getHostBpm() const noexcept { return hostBpm.load(std::memory_order_relaxed); }
     bool isMidiActive() const noexcept;
     int getNumActiveVoices();
-    int getScopeWriteIndex() const noexcept { return scopeWritePos.load(std::memory_order_relaxed); }
-    float getScopeSample(int i) const noexcept;
+    int getScopeWriteIndex() const noexcept { return scope.getWriteIndex(); }
+    float getScopeSample(int i) const noexcept { return scope.getSample(i); }
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }
 
     juce::AudioProcessorValueTreeState apvts;
@@ -83,16 +83,14 @@ private:
     void updateEffectParameters();
     void runEffectChain(juce::AudioBuffer<float>& buffer);
     void applyMasterStage(juce::AudioBuffer<float>& buffer);
-    void writeScope(const juce::AudioBuffer<float>& buffer);
 
     double currentSampleRate = 48000.0;
     std::atomic<float> hostBpm{120.0f};
     std::atomic<float> outputPeakLeft{0.0f}, outputPeakRight{0.0f};
     std::atomic<float> cpuLoad{0.0f};
     std::atomic<juce::int64> lastMidiTimeMs{0};
-    std::array<std::atomic<float>, scopeSize> scopeBuffer{};
-    std::atomic<int> scopeWritePos{0};
-    juce::SmoothedValue<float> masterVolumeModSmoother, masterPanModSmoother;
+    Qorv::ScopeRing scope;
+    Qorv::MasterStage masterStage;
 
     EffectParameters params;
 
