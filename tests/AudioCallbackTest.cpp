@@ -130,9 +130,17 @@ TEST(ScopeRing, WrapsAndCountsBackFromTheEnd)
 TEST(TempoSync, DivisionsInMilliseconds)
 {
     const std::vector<std::tuple<int, float, float>> cases{
-        {12, 120.0f, 500.0f},   {11, 120.0f, 375.0f}, {0, 120.0f, 31.25f},   {24, 120.0f, 8000.0f},
-        {18, 120.0f, 2000.0f},  {13, 120.0f, 333.333f}, {23, 60.0f, 12000.0f}, {12, 0.0f, 250.0f},
-        {12, -10.0f, 250.0f},   {-3, 120.0f, 31.25f}, {99, 120.0f, 8000.0f},
+        {12, 120.0f, 500.0f},
+        {11, 120.0f, 375.0f},
+        {0, 120.0f, 31.25f},
+        {24, 120.0f, 8000.0f},
+        {18, 120.0f, 2000.0f},
+        {13, 120.0f, 333.333f},
+        {23, 60.0f, 12000.0f},
+        {12, 0.0f, 250.0f},
+        {12, -10.0f, 250.0f},
+        {-3, 120.0f, 31.25f},
+        {99, 120.0f, 8000.0f},
         {12, std::numeric_limits<float>::quiet_NaN(), 250.0f},
         {12, std::numeric_limits<float>::infinity(), 250.0f},
     };
@@ -188,7 +196,7 @@ TEST(AudioCallback, SyncedDelayTimesFollowTheTempo)
     QorvTest::setPlain(p, "delay_sync_rate_l", 12.0f);
     QorvTest::setPlain(p, "delay_sync_rate_r", 24.0f);
     QorvTest::renderBlock(p, 32);
-    EXPECT_NEAR(p.delay.delayLeftSamples, 24000.0f, 0.5f); // 500 ms
+    EXPECT_NEAR(p.delay.delayLeftSamples, 24000.0f, 0.5f);  // 500 ms
     EXPECT_NEAR(p.delay.delayRightSamples, 96000.0f, 0.5f); // 8000 ms cut to 2000 ms
 
     QorvTest::setPlain(p, "delay_sync", 0.0f);

@@ -209,16 +209,18 @@ TEST_F(MidiLearn, RearmingWhileAudioRunsNeverBindsAHalfWrittenIdentifier)
     QORVAudioProcessor p;
     p.prepareToPlay(48000.0, 64);
     std::atomic<bool> stop{false};
-    std::thread audio([&] {
-        juce::MidiBuffer midi;
-        midi.addEvent(juce::MidiMessage::controllerEvent(1, 30, 64), 0);
-        juce::AudioBuffer<float> buffer(2, 64);
-        while (!stop)
+    std::thread audio(
+        [&]
         {
-            juce::MidiBuffer copy(midi);
-            p.processBlock(buffer, copy);
-        }
-    });
+            juce::MidiBuffer midi;
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 30, 64), 0);
+            juce::AudioBuffer<float> buffer(2, 64);
+            while (!stop)
+            {
+                juce::MidiBuffer copy(midi);
+                p.processBlock(buffer, copy);
+            }
+        });
     const juce::StringArray ids{"filter_cutoff", "modEnv_release", "osc2_wt_warp_amount", "master_pan"};
     for (int i = 0; i < 2000; ++i)
         p.midiLearn.startLearning(ids[i % ids.size()]);

@@ -26,10 +26,9 @@ struct Row
     std::vector<std::string> labels;
 };
 
-const std::vector<std::string> syncLabels{"1/64",  "1/64T",  "1/64D",  "1/32",  "1/32T",  "1/32D",  "1/16",
-                                          "1/16T", "1/16D",  "1/8",    "1/8T",  "1/8D",   "1/4",    "1/4T",
-                                          "1/4D",  "1/2",    "1/2T",   "1/2D",  "1 bar",  "1 barT", "1 barD",
-                                          "2 bar", "2 barT", "2 barD", "4 bar"};
+const std::vector<std::string> syncLabels{
+    "1/64", "1/64T", "1/64D", "1/32", "1/32T", "1/32D", "1/16",   "1/16T",  "1/16D", "1/8",    "1/8T",   "1/8D", "1/4",
+    "1/4T", "1/4D",  "1/2",   "1/2T", "1/2D",  "1 bar", "1 barT", "1 barD", "2 bar", "2 barT", "2 barD", "4 bar"};
 
 Row f(std::string id, std::string name, float lo, float hi, float def, float centre = 0.0f)
 {
@@ -45,8 +44,8 @@ Row b(std::string id, std::string name, bool def)
 }
 Row c(std::string id, std::string name, std::vector<std::string> labels, int def)
 {
-    return {std::move(id), std::move(name), Kind::Choice, 0.0f, (float)labels.size() - 1, (float)def, 0.0f,
-            std::move(labels)};
+    return {std::move(id), std::move(name),  Kind::Choice, 0.0f, (float)labels.size() - 1, (float)def,
+            0.0f,          std::move(labels)};
 }
 
 void addOsc(std::vector<Row>& rows, int n)
@@ -124,10 +123,10 @@ std::vector<Row> expectedLayout()
     const std::vector<std::string> sources{"Off",      "LFO 1",      "LFO 2",     "Amp Env",    "Filter Env", "Mod Env",
                                            "Velocity", "Aftertouch", "Mod Wheel", "Pitch Bend", "Note",       "Random"};
     const std::vector<std::string> dests{
-        "Off",          "OSC 1 Pitch",    "OSC 2 Pitch",     "OSC 1 Level",   "OSC 2 Level",    "OSC 1 Pan",
-        "OSC 2 Pan",    "OSC 1 PW",       "OSC 2 PW",        "OSC 1 Detune",  "OSC 2 Detune",   "Sub Level",
-        "Noise Level",  "Filter Cutoff",  "Filter Resonance", "Filter Drive", "Filter Env Amt", "LFO 1 Amount",
-        "LFO 2 Amount", "LFO 1 Rate",     "LFO 2 Rate",      "Master Volume", "Master Pan",     "OSC 1 WT Pos",
+        "Off",          "OSC 1 Pitch",    "OSC 2 Pitch",      "OSC 1 Level",   "OSC 2 Level",    "OSC 1 Pan",
+        "OSC 2 Pan",    "OSC 1 PW",       "OSC 2 PW",         "OSC 1 Detune",  "OSC 2 Detune",   "Sub Level",
+        "Noise Level",  "Filter Cutoff",  "Filter Resonance", "Filter Drive",  "Filter Env Amt", "LFO 1 Amount",
+        "LFO 2 Amount", "LFO 1 Rate",     "LFO 2 Rate",       "Master Volume", "Master Pan",     "OSC 1 WT Pos",
         "OSC 2 WT Pos", "OSC 1 WT W Amt", "OSC 2 WT W Amt"};
     for (int n = 1; n <= 8; ++n)
     {
@@ -212,8 +211,12 @@ TEST(ParameterLayout, MatchesTheTableInHostOrder)
                 else
                     EXPECT_FLOAT_EQ(range.skew, 1.0f);
                 break;
-            case Kind::Int: ASSERT_NE(dynamic_cast<juce::AudioParameterInt*>(p), nullptr); break;
-            case Kind::Bool: ASSERT_NE(dynamic_cast<juce::AudioParameterBool*>(p), nullptr); break;
+            case Kind::Int:
+                ASSERT_NE(dynamic_cast<juce::AudioParameterInt*>(p), nullptr);
+                break;
+            case Kind::Bool:
+                ASSERT_NE(dynamic_cast<juce::AudioParameterBool*>(p), nullptr);
+                break;
             case Kind::Choice:
             {
                 auto* choice = dynamic_cast<juce::AudioParameterChoice*>(p);
@@ -230,12 +233,9 @@ TEST(ParameterLayout, MatchesTheTableInHostOrder)
 TEST(ParameterLayout, SkewFactorsAreThoseOfTheCentres)
 {
     QORVAudioProcessor processor;
-    const std::vector<std::pair<const char*, float>> cases{{"filter_cutoff", 0.2299045f},
-                                                           {"amp_attack", 0.2313782f},
-                                                           {"modEnv_release", 0.2313782f},
-                                                           {"lfo2_rate_free", 0.1767388f},
-                                                           {"chorus_rate", 0.2299045f},
-                                                           {"delay_time_r", 0.3327720f}};
+    const std::vector<std::pair<const char*, float>> cases{
+        {"filter_cutoff", 0.2299045f},  {"amp_attack", 0.2313782f},  {"modEnv_release", 0.2313782f},
+        {"lfo2_rate_free", 0.1767388f}, {"chorus_rate", 0.2299045f}, {"delay_time_r", 0.3327720f}};
     for (const auto& [id, skew] : cases)
     {
         SCOPED_TRACE(id);
@@ -285,13 +285,10 @@ TEST(ParameterLayout, ValuesTextAndLimits)
     EXPECT_EQ(sub.convertFrom0to1(0.0f), -2.0f);
 
     // The tree refuses values outside each parameter's own range.
-    const std::vector<std::tuple<const char*, float, float>> limits{{"delay_time_l", 0.0f, 1.0f},
-                                                                    {"glide_time", 10.0f, 5.0f},
-                                                                    {"master_volume", -40.0f, -10.0f},
-                                                                    {"master_volume", 12.0f, 6.0f},
-                                                                    {"chorus_rate", 20.0f, 10.0f},
-                                                                    {"drive_output", 4.0f, 2.0f},
-                                                                    {"delay_feedback", 1.0f, 1.0f}};
+    const std::vector<std::tuple<const char*, float, float>> limits{
+        {"delay_time_l", 0.0f, 1.0f},   {"glide_time", 10.0f, 5.0f},   {"master_volume", -40.0f, -10.0f},
+        {"master_volume", 12.0f, 6.0f}, {"chorus_rate", 20.0f, 10.0f}, {"drive_output", 4.0f, 2.0f},
+        {"delay_feedback", 1.0f, 1.0f}};
     for (const auto& [id, requested, expected] : limits)
     {
         SCOPED_TRACE(id);

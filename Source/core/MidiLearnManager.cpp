@@ -228,8 +228,8 @@ void MidiLearnManager::handleControllerMessage(int controller, int value) noexce
     if (index >= 0)
     {
         // The one allocation of the audio callback: a learned controller is rare and user-initiated.
-        juce::MessageManager::callAsync(MidiLearnAssignClosure{juce::WeakReference<MidiLearnManager>(this),
-                                                               controller, index});
+        juce::MessageManager::callAsync(
+            MidiLearnAssignClosure{juce::WeakReference<MidiLearnManager>(this), controller, index});
         return;
     }
 

@@ -42,23 +42,23 @@ juce::StringArray getLfoShapeChoices()
 
 juce::StringArray getSyncRateChoices()
 {
-    return {"1/64", "1/64T", "1/64D", "1/32",  "1/32T",  "1/32D", "1/16",  "1/16T",  "1/16D",
-            "1/8",  "1/8T",  "1/8D",  "1/4",   "1/4T",   "1/4D",  "1/2",   "1/2T",   "1/2D",
+    return {"1/64",  "1/64T",  "1/64D",  "1/32",  "1/32T",  "1/32D",  "1/16", "1/16T", "1/16D",
+            "1/8",   "1/8T",   "1/8D",   "1/4",   "1/4T",   "1/4D",   "1/2",  "1/2T",  "1/2D",
             "1 bar", "1 barT", "1 barD", "2 bar", "2 barT", "2 barD", "4 bar"};
 }
 
 juce::StringArray getModSourceChoices()
 {
-    return {"Off",        "LFO 1",    "LFO 2",      "Amp Env",    "Filter Env", "Mod Env",
-            "Velocity",   "Aftertouch", "Mod Wheel", "Pitch Bend", "Note",       "Random"};
+    return {"Off",      "LFO 1",      "LFO 2",     "Amp Env",    "Filter Env", "Mod Env",
+            "Velocity", "Aftertouch", "Mod Wheel", "Pitch Bend", "Note",       "Random"};
 }
 
 juce::StringArray getModDestinationChoices()
 {
-    return {"Off",          "OSC 1 Pitch",    "OSC 2 Pitch",   "OSC 1 Level",     "OSC 2 Level",    "OSC 1 Pan",
-            "OSC 2 Pan",    "OSC 1 PW",       "OSC 2 PW",      "OSC 1 Detune",    "OSC 2 Detune",   "Sub Level",
-            "Noise Level",  "Filter Cutoff",  "Filter Resonance", "Filter Drive", "Filter Env Amt", "LFO 1 Amount",
-            "LFO 2 Amount", "LFO 1 Rate",     "LFO 2 Rate",    "Master Volume",   "Master Pan",     "OSC 1 WT Pos",
+    return {"Off",          "OSC 1 Pitch",    "OSC 2 Pitch",      "OSC 1 Level",   "OSC 2 Level",    "OSC 1 Pan",
+            "OSC 2 Pan",    "OSC 1 PW",       "OSC 2 PW",         "OSC 1 Detune",  "OSC 2 Detune",   "Sub Level",
+            "Noise Level",  "Filter Cutoff",  "Filter Resonance", "Filter Drive",  "Filter Env Amt", "LFO 1 Amount",
+            "LFO 2 Amount", "LFO 1 Rate",     "LFO 2 Rate",       "Master Volume", "Master Pan",     "OSC 1 WT Pos",
             "OSC 2 WT Pos", "OSC 1 WT W Amt", "OSC 2 WT W Amt"};
 }
 

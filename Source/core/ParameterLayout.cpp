@@ -126,16 +126,16 @@ ParameterLayout QORVAudioProcessor::createParameterLayout()
     addFloat(layout, P::filterVelEnv, "Filter Vel->Env", linearRange(0.0f, 1.0f), 0.0f);
 
     addEnvelopeParameters(layout,
-                          {P::ampAttack, P::ampDecay, P::ampSustain, P::ampRelease, P::ampVelocity, P::ampCurve},
-                          "Amp", {0.005f, 0.1f, 0.8f, 0.1f, 1});
+                          {P::ampAttack, P::ampDecay, P::ampSustain, P::ampRelease, P::ampVelocity, P::ampCurve}, "Amp",
+                          {0.005f, 0.1f, 0.8f, 0.1f, 1});
     addEnvelopeParameters(layout,
                           {P::filterEnvAttack, P::filterEnvDecay, P::filterEnvSustain, P::filterEnvRelease,
                            P::filterEnvVelocity, P::filterEnvCurve},
                           "Filter Env", {0.001f, 0.2f, 0.0f, 0.1f, 1});
-    addEnvelopeParameters(layout,
-                          {P::modEnvAttack, P::modEnvDecay, P::modEnvSustain, P::modEnvRelease, P::modEnvVelocity,
-                           P::modEnvCurve},
-                          "Mod Env", {0.001f, 0.1f, 1.0f, 0.0f, 1});
+    addEnvelopeParameters(
+        layout,
+        {P::modEnvAttack, P::modEnvDecay, P::modEnvSustain, P::modEnvRelease, P::modEnvVelocity, P::modEnvCurve},
+        "Mod Env", {0.001f, 0.1f, 1.0f, 0.0f, 1});
 
     addLfoParameters(layout, "lfo1", 1);
     addLfoParameters(layout, "lfo2", 2);

@@ -7,8 +7,7 @@ namespace Qorv
 {
 // Limits a value to [lo, hi]. Unlike jlimit, a NaN or infinite input never passes: it becomes the fallback,
 // which must itself lie in range. Every number that comes from outside (host, state, files) goes through here.
-template <typename T>
-constexpr T clampFinite(T value, T lo, T hi, T fallback) noexcept
+template <typename T> constexpr T clampFinite(T value, T lo, T hi, T fallback) noexcept
 {
     if (!std::isfinite(value))
         return fallback;
@@ -16,8 +15,7 @@ constexpr T clampFinite(T value, T lo, T hi, T fallback) noexcept
 }
 
 // Same, with the lower bound as the fallback.
-template <typename T>
-constexpr T clampFinite(T value, T lo, T hi) noexcept
+template <typename T> constexpr T clampFinite(T value, T lo, T hi) noexcept
 {
     return clampFinite(value, lo, hi, lo);
 }

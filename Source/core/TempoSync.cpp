@@ -15,9 +15,14 @@ double syncDivisionBeats(int index) noexcept
     double beats = baseBeats[position];
     switch (index % 3)
     {
-        case 1: beats *= 2.0 / 3.0; break;
-        case 2: beats *= 1.5; break;
-        default: break;
+        case 1:
+            beats *= 2.0 / 3.0;
+            break;
+        case 2:
+            beats *= 1.5;
+            break;
+        default:
+            break;
     }
     return beats;
 }
