@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cmath>
+
+namespace Qorv
+{
+// The voice's filter: a tanh drive stage, then a topology-preserving-transform state-variable filter (trapezoidal
+// integrators) in LP12, LP24 (two cascaded stages), HP, BP or notch. The tangent is evaluated only when cutoff or
+// resonance change, the drive's gain correction only when the drive changes.
+class VoiceFilter
+{
+public:
+    enum Mode
+    {
+        LowPass12 = 0,
+        LowPass24,
+        HighPass,
+        BandPass,
+        Notch
+    };
+
+    static constexpr float minimumCutoff = 20.0f;
+    static constexpr float maximumCutoff = 20000.0f;
+
+    VoiceFilter() noexcept { updateCoefficients(); }
+
+    void prepare(double newSampleRate) noexcept;
+    void reset() noexcept { ic1 = ic2 = ic3 = ic4 = 0.0f; }
+
+    // Cutoff held to 20..20000 Hz and resonance to 0..1; the coefficients are recomputed only on a change.
+    inline void setCutoffAndResonance(float cutoffHz, float newResonance) noexcept;
+    void setDrive(float newDrive) noexcept;
+    void setMode(int newMode) noexcept { mode = newMode; }
+    void updateCoefficients() noexcept;
+
+    inline float processSample(float x) noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    double sampleRate = 48000.0;
+    int mode = LowPass12;
+    float cutoff = 8000.0f;
+    float resonance = 0.1f;
+    float drive = 0.0f;
+    float ic1 = 0.0f, ic2 = 0.0f;
+    float ic3 = 0.0f, ic4 = 0.0f;
+    float g = 0.0f;
+    float k = 1.0f;
+    float a1 = 1.0f, a2 = 0.0f, a3 = 0.0f;
+
+private:
+    // Drive gain d = 1 + 4 drive and the output correction 1 / sqrt(d), for the drive they were computed from.
+    float driveGain = 1.0f;
+    float driveCorrection = 1.0f;
+    float driveComputedFor = 0.0f;
+};
+
+inline void VoiceFilter::setCutoffAndResonance(float cutoffHz, float newResonance) noexcept
+{
+    // Written so that NaN lands on the limits instead of passing through.
+    const float c = cutoffHz > minimumCutoff ? (cutoffHz < maximumCutoff ? cutoffHz : maximumCutoff) : minimumCutoff;
+    const float r = newResonance > 0.0f ? (newResonance < 1.0f ? newResonance : 1.0f) : 0.0f;
+    if (c != cutoff || r != resonance)
+    {
+        cutoff = c;
+        resonance = r;
+        updateCoefficients();
+    }
+}
+
+inline float VoiceFilter::processSample(float x) noexcept
+{
+    if (static_cast<unsigned>(mode) > static_cast<unsigned>(Notch))
+        return x;
+
+    if (drive != driveComputedFor)
+        setDrive(drive);
+    const float y = std::tanh(driveGain * x) * driveCorrection;
+
+    const float e = y - ic2;
+    const float band = a1 * ic1 + a2 * e;
+    const float low = ic2 + a2 * ic1 + a3 * e;
+    ic1 = 2.0f * band - ic1;
+    ic2 = 2.0f * low - ic2;
+
+    switch (mode)
+    {
+        case LowPass12:
+            return low;
+        case LowPass24:
+        {
+            const float e2 = low - ic4;
+            const float band2 = a1 * ic3 + a2 * e2;
+            const float low2 = ic4 + a2 * ic3 + a3 * e2;
+            ic3 = 2.0f * band2 - ic3;
+            ic4 = 2.0f * low2 - ic4;
+            return low2;
+        }
+        case HighPass:
+            return y - k * band - low;
+        case BandPass:
+            return band;
+        default:
+            return low + (y - k * band - low);
+    }
+}
+} // namespace Qorv
