@@ -1,42 +1,265 @@
 #include "presets/PresetManager.h"
 
 #include "core/ParamIDs.h"
+#include "core/SafeMath.h"
+#include "core/UserFolders.h"
+#include "presets/PresetFile.h"
+
+#include <cmath>
+#include <optional>
 
 namespace Qorv
 {
-PresetManager::PresetManager(juce::AudioProcessorValueTreeState& tree) : apvts(tree)
+namespace
 {
-    presets.push_back({"INIT", "Init", [](PresetManager& m) { m.resetToInit(); }});
+const juce::Identifier stateType{"QORV"};
+const juce::Identifier paramType{"PARAM"};
+const juce::Identifier idProperty{"id"};
+const juce::Identifier valueProperty{"value"};
+
+bool looksLikeNumber(const juce::String& text)
+{
+    return text.containsAnyOf("0123456789") && text.containsOnly("0123456789+-.eE");
+}
+
+// A value from a state or a file. Text must be a plain decimal number: "nan", "inf", words and empty text are
+// not read as anything, so a broken entry keeps its parameter where it is instead of setting it to 0 or NaN.
+std::optional<double> readNumber(const juce::var& v)
+{
+    double number = 0.0;
+    if (v.isString())
+    {
+        const auto text = v.toString().trim();
+        if (!looksLikeNumber(text))
+            return std::nullopt;
+        number = text.getDoubleValue();
+    }
+    else if (v.isDouble() || v.isInt() || v.isInt64() || v.isBool())
+        number = (double)v;
+    else
+        return std::nullopt;
+
+    if (!std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+} // namespace
+
+PresetManager::PresetManager(juce::AudioProcessorValueTreeState& tree, const juce::File& factoryFolder)
+    : apvts(tree), presets(makePresetList(factoryFolder))
+{
+}
+
+juce::File PresetManager::getFactoryPresetFolder()
+{
+    return getAssetsDirectory().getChildFile("FactoryPresets");
+}
+
+juce::File PresetManager::getUserPresetFolder()
+{
+    return getUserDocumentsFolder().getChildFile("QORV Presets");
+}
+
+std::vector<PresetManager::Preset> PresetManager::makePresetList(const juce::File& factoryFolder)
+{
+    std::vector<Preset> list;
+    list.push_back({"INIT", "Init", [](PresetManager& m) { return m.applyState(m.defaultState) > 0; }});
+
+    for (const auto& builtIn : getBuiltInPresets())
+        list.push_back({builtIn.name, builtIn.category,
+                        [preset = &builtIn](PresetManager& m) { return m.applyBuiltIn(*preset); }});
+
+    // Program numbers from here on are stored by hosts, so the files come in a fixed order, not the directory's.
+    for (const auto& file : PresetFile::findInFolder(factoryFolder))
+        list.push_back({file.getFileNameWithoutExtension(), "File", [path = file.getFullPathName()](PresetManager& m) {
+                            return m.loadPresetFile(juce::File(path));
+                        }});
+    return list;
 }
 
 void PresetManager::captureDefaultState()
 {
-    defaultState = apvts.copyState();
+    const juce::ScopedLock sl(lock);
+    if (!defaultState.isValid())
+        defaultState = apvts.copyState();
 }
 
-void PresetManager::selectPreset(int index)
+bool PresetManager::applyPlainValue(juce::RangedAudioParameter& parameter, double plainValue)
 {
+    const auto& range = parameter.getNormalisableRange();
+    if (!std::isfinite(plainValue))
+        return false;
+    const auto plain = (float)clampFinite(plainValue, (double)range.start, (double)range.end);
+    const float normalised = parameter.convertTo0to1(plain);
+    if (!std::isfinite(normalised))
+        return false;
+    parameter.setValueNotifyingHost(normalised);
+    return true;
+}
+
+int PresetManager::applyState(const juce::ValueTree& state)
+{
+    const juce::ScopedLock sl(lock);
+    int applied = 0;
+    for (const auto& child : state)
+    {
+        const auto id = child.getProperty(idProperty).toString();
+        if (id.isEmpty())
+            continue;
+        const auto value = readNumber(child.getProperty(valueProperty));
+        if (!value.has_value())
+            continue;
+        if (auto* parameter = apvts.getParameter(id); parameter != nullptr && applyPlainValue(*parameter, *value))
+            ++applied;
+    }
+    return applied;
+}
+
+bool PresetManager::setParameterValue(const juce::String& parameterID, float plainValue)
+{
+    const juce::ScopedLock sl(lock);
+    auto* parameter = apvts.getParameter(parameterID);
+    return parameter != nullptr && applyPlainValue(*parameter, plainValue);
+}
+
+bool PresetManager::applyBuiltIn(const BuiltInPreset& preset)
+{
+    const juce::ScopedLock sl(lock);
+    // Without the defaults a built-in would leave the previous sound's other settings in place.
+    if (!defaultState.isValid())
+        return false;
+
+    // Merge first, then write each parameter once: writing the defaults and then the preset's values would let
+    // the audio thread render a block of the default sound in between.
+    auto merged = defaultState.createCopy();
+    for (const auto& setting : preset.settings)
+    {
+        auto child = merged.getChildWithProperty(idProperty, setting.parameterID);
+        if (!child.isValid())
+        {
+            child = juce::ValueTree(paramType);
+            child.setProperty(idProperty, setting.parameterID, nullptr);
+            merged.appendChild(child, nullptr);
+        }
+        child.setProperty(valueProperty, setting.value, nullptr);
+    }
+    applyState(merged);
+    return true;
+}
+
+bool PresetManager::selectPreset(int index)
+{
+    const juce::ScopedLock sl(lock);
     if (!juce::isPositiveAndBelow(index, (int)presets.size()))
-        return;
-    presets[(size_t)index].apply(*this);
+        return false;
+    if (!presets[(size_t)index].apply(*this))
+        return false;
+    currentPresetName.clear();
     currentPresetIndex = index;
+    return true;
+}
+
+void PresetManager::previousPreset()
+{
+    const juce::ScopedLock sl(lock);
+    const int n = (int)presets.size();
+    if (n > 0)
+        selectPreset((currentPresetIndex + n - 1) % n);
+}
+
+void PresetManager::nextPreset()
+{
+    const juce::ScopedLock sl(lock);
+    const int n = (int)presets.size();
+    if (n > 0)
+        selectPreset((currentPresetIndex + 1) % n);
 }
 
 void PresetManager::resetToInit()
 {
-    currentPresetName.clear();
-    currentPresetIndex = 0;
+    selectPreset(0);
+}
+
+juce::String PresetManager::getCurrentPresetName() const
+{
+    const juce::ScopedLock sl(lock);
+    return currentPresetName.isNotEmpty() ? currentPresetName : getPresetName(currentPresetIndex);
 }
 
 const juce::String& PresetManager::getPresetName(int index) const
 {
-    return juce::isPositiveAndBelow(index, (int)presets.size()) ? presets[(size_t)index].name
-                                                               : emptyStringFallback();
+    return juce::isPositiveAndBelow(index, (int)presets.size()) ? presets[(size_t)index].name : emptyStringFallback();
 }
 
 const juce::String& PresetManager::getPresetCategory(int index) const
 {
     return juce::isPositiveAndBelow(index, (int)presets.size()) ? presets[(size_t)index].category
-                                                               : emptyStringFallback();
+                                                                : emptyStringFallback();
+}
+
+bool PresetManager::loadPresetFile(const juce::File& file)
+{
+    const auto state = PresetFile::read(file);
+    if (!state.isValid())
+        return false;
+    applyState(state);
+    return true;
+}
+
+bool PresetManager::loadUserPreset(const juce::File& file)
+{
+    // Read before taking the lock: the file may be slow to read, and nothing changes when it is unusable.
+    const auto state = PresetFile::read(file);
+    if (!state.isValid())
+        return false;
+
+    const juce::ScopedLock sl(lock);
+    applyState(state);
+    currentPresetName = file.getFileNameWithoutExtension();
+    return true;
+}
+
+bool PresetManager::loadUserPresetByIndex(int index)
+{
+    juce::File file;
+    {
+        const juce::ScopedLock sl(lock);
+        if (!juce::isPositiveAndBelow(index, (int)userPresets.size()))
+            return false;
+        file = userPresets[(size_t)index].file;
+    }
+    return loadUserPreset(file);
+}
+
+bool PresetManager::saveUserPreset(const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return false;
+    const auto file = PresetFile::withPresetExtension(chosen);
+    file.getParentDirectory().createDirectory();
+
+    // Under the lock, so that a preset being applied on another thread is never saved half-way.
+    const juce::ScopedLock sl(lock);
+    if (!PresetFile::write(apvts.copyState(), file))
+        return false;
+    currentPresetName = file.getFileNameWithoutExtension();
+    scanUserPresets();
+    return true;
+}
+
+void PresetManager::scanUserPresets()
+{
+    std::vector<UserPreset> found;
+    for (const auto& file : PresetFile::findInFolder(getUserPresetFolder()))
+        found.push_back({file.getFileNameWithoutExtension(), file});
+
+    const juce::ScopedLock sl(lock);
+    userPresets = std::move(found);
+}
+
+std::vector<PresetManager::UserPreset> PresetManager::getUserPresets() const
+{
+    const juce::ScopedLock sl(lock);
+    return userPresets;
 }
 } // namespace Qorv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/FactoryPresets.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -7,28 +9,94 @@
 
 namespace Qorv
 {
+// The selectable presets ("INIT", the built-in sounds, then the files of the factory folder), the default state
+// that "INIT" restores, the current preset's index and shown name, and the user's preset files. Sound changes only
+// through the parameter tree, one parameter at a time with host notification.
+//
+// The editor (message thread) and the host's program calls (any thread) drive the manager at the same time, so its
+// operations are serialised by a lock of its own; the audio thread never calls it. The host's program queries
+// (the list, its names, the index) take no lock, so they never wait for a preset being applied.
 class PresetManager
 {
 public:
     struct Preset
     {
         juce::String name;
-        juce::String category;
-        std::function<void(PresetManager&)> apply;
+        juce::String category; // "Init", "Bass", "Pad", "Lead" or "File"
+        // Sets this preset's parameters; false when it could not be applied (a factory file that is gone or
+        // broken), in which case nothing was changed.
+        std::function<bool(PresetManager&)> apply;
     };
 
-    explicit PresetManager(juce::AudioProcessorValueTreeState& tree);
+    struct UserPreset
+    {
+        juce::String name; // file name without extension
+        juce::File file;
+    };
 
+    explicit PresetManager(juce::AudioProcessorValueTreeState& tree,
+                           const juce::File& factoryFolder = getFactoryPresetFolder());
+
+    // The folder "FactoryPresets" of the assets directory.
+    static juce::File getFactoryPresetFolder();
+    // The folder "QORV Presets" of the user's documents folder; never created here.
+    static juce::File getUserPresetFolder();
+
+    // Keeps a copy of the parameter tree as the state that "INIT" restores. Only the first call counts: the
+    // processor makes it while every parameter still holds its default.
     void captureDefaultState();
-    void selectPreset(int index);
+
+    // Sets every parameter that a direct child ("id", "value") of the tree names. Children without an identifier or
+    // without a usable number (missing, empty, not a number, not finite) are skipped; values are snapped and clamped
+    // by the parameter's range. Returns the number of parameters set.
+    int applyState(const juce::ValueTree& state);
+    // Sets one parameter by identifier and plain value under the same rules; false when nothing was set.
+    bool setParameterValue(const juce::String& parameterID, float plainValue);
+
+    // Applies the entry and makes it current. An index outside the list, or an entry that fails to apply, changes
+    // nothing (no parameter, index or name). Returns whether the entry was applied.
+    bool selectPreset(int index);
+    void previousPreset();
+    void nextPreset();
     void resetToInit();
+
+    int getCurrentPresetIndex() const noexcept { return currentPresetIndex; }
+    // The name override when one is set (a loaded or saved file), else the current entry's name.
+    juce::String getCurrentPresetName() const;
     const juce::String& getPresetName(int index) const;
     const juce::String& getPresetCategory(int index) const;
 
+    // Applies a preset file over the current values; false (and nothing changed) when it is missing, not a regular
+    // file, too large, too deeply nested or malformed.
+    bool loadPresetFile(const juce::File& file);
+    // Loads a file and, only when that succeeded, shows its name as the current preset. The index is kept.
+    bool loadUserPreset(const juce::File& file);
+    bool loadUserPresetByIndex(int index);
+    // Writes the current parameters to the file (the preset extension added when missing, its folder created) and,
+    // only when the write succeeded, shows the file's name and rescans the user folder.
+    bool saveUserPreset(const juce::File& chosen);
+
+    // Rebuilds the user preset list from the user folder, sorted by name without regard to case.
+    void scanUserPresets();
+    std::vector<UserPreset> getUserPresets() const;
+
     juce::AudioProcessorValueTreeState& apvts;
-    std::vector<Preset> presets;
-    juce::ValueTree defaultState;
+    // Fixed after construction; read without the lock.
+    const std::vector<Preset> presets;
+    // Index into presets of the current entry. Read-only outside the manager, which writes it only under its lock
+    // and only after the entry applied.
     int currentPresetIndex = 0;
+
+private:
+    static std::vector<Preset> makePresetList(const juce::File& factoryFolder);
+    bool applyBuiltIn(const BuiltInPreset& preset);
+    bool applyPlainValue(juce::RangedAudioParameter& parameter, double plainValue);
+
+    mutable juce::CriticalSection lock; // recursive: apply functions call back into the manager
+    std::vector<UserPreset> userPresets;
+    juce::ValueTree defaultState;
     juce::String currentPresetName;
+
+    JUCE_DECLARE_NON_COPYABLE(PresetManager)
 };
 } // namespace Qorv

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace Qorv
+{
+// A preset file is the parameter tree as XML: a root element with one empty "PARAM" element per parameter that
+// carries "id" and "value" (the plain value). Files come from anywhere, so reading trusts nothing about them.
+namespace PresetFile
+{
+inline constexpr const char* extension = ".qrvpreset";
+inline constexpr const char* wildcard = "*.qrvpreset";
+
+// A written preset is about 8 KB; anything far larger is not one of ours and is refused unread.
+inline constexpr juce::int64 maxFileBytes = 1024 * 1024;
+// Root, parameter and one stray level of wrapping; deeper documents are refused before parsing.
+inline constexpr int maxNestingDepth = 8;
+
+// The file a save goes to: its name unchanged when it already ends in the extension (any letter case), else the
+// text from its last dot on (or nothing, without a dot) replaced by the extension.
+juce::File withPresetExtension(const juce::File& chosen);
+
+// Writes the tree as a preset file (XML declaration, CR LF line ends) through a temporary file, so that a failed
+// write leaves an existing file as it was.
+bool write(const juce::ValueTree& state, const juce::File& file);
+
+// The document's root as a tree, or an invalid tree when the path is not a regular file, the file is larger than
+// maxFileBytes, nested deeper than maxNestingDepth or not well-formed XML.
+juce::ValueTree read(const juce::File& file);
+
+// The preset files directly inside a folder (no sub-folders, nothing but regular files), sorted by name without
+// regard to case, ties broken by exact name, so that every machine lists them in the same order.
+juce::Array<juce::File> findInFolder(const juce::File& folder);
+} // namespace PresetFile
+} // namespace Qorv
