@@ -194,6 +194,7 @@ void QORVAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
 
     updateTempoFromPlayHead();
     synth.setHostTempo(hostBpm.load(std::memory_order_relaxed));
+    synth.updateVoiceMode();
     synth.renderNextBlock(buffer, midiMessages, 0, numSamples);
 
     updateEffectParameters();
@@ -327,13 +328,10 @@ bool QORVAudioProcessor::isMidiActive() const noexcept
     return last != 0 && juce::Time::currentTimeMillis() - last < 150;
 }
 
-int QORVAudioProcessor::getNumActiveVoices()
+int QORVAudioProcessor::getNumActiveVoices() const noexcept
 {
-    int count = 0;
-    for (int i = 0; i < synth.getNumVoices(); ++i)
-        if (auto* voice = synth.getVoice(i); voice != nullptr && voice->isVoiceActive())
-            ++count;
-    return count;
+    // Published by the audio thread after each block; walking the voices from here would race with rendering.
+    return synth.getActiveVoiceCount();
 }
 
 //==============================================================================

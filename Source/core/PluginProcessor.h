@@ -50,7 +50,7 @@ public:
     float getCpuLoad() const noexcept { return cpuLoad.load(std::memory_order_relaxed); }
     float getHostBpm() const noexcept { return hostBpm.load(std::memory_order_relaxed); }
     bool isMidiActive() const noexcept;
-    int getNumActiveVoices();
+    int getNumActiveVoices() const noexcept;
     int getScopeWriteIndex() const noexcept { return scope.getWriteIndex(); }
     float getScopeSample(int i) const noexcept { return scope.getSample(i); }
     double getCurrentSampleRate() const noexcept { return currentSampleRate; }

@@ -28,6 +28,13 @@ void QorvVoice::renderNextBlock(juce::AudioBuffer<float>&, int, int) {}
 
 void QorvVoice::prepare(double) {}
 
+void QorvVoice::setControllerSources(float, float) {}
+
+bool QorvVoice::isAmpEnvelopeReleasingOrIdle() const
+{
+    return !isVoiceActive();
+}
+
 void QorvVoice::legatoNoteChange(int midiNoteNumber, float, bool)
 {
     soundingNote = midiNoteNumber;

@@ -22,6 +22,11 @@ public:
     void prepare(double sampleRate);
     void legatoNoteChange(int midiNoteNumber, float velocity, bool retrigger);
 
+    // The synthesiser hands a starting voice the channel's current mod wheel and pressure (0..1).
+    void setControllerSources(float modWheel, float aftertouch);
+    // True while the amplitude envelope is in its release or finished.
+    bool isAmpEnvelopeReleasingOrIdle() const;
+
     juce::AudioProcessorValueTreeState* parameters = nullptr;
     const WavetableBank* wavetableBank = nullptr;
     float hostBpm = 120.0f;
