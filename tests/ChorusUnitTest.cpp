@@ -12,9 +12,7 @@ namespace
 {
 ChorusUnit makeChorus(double rate = 48000.0)
 {
-    ChorusUnit chorus;
-    chorus.prepare(rate);
-    return chorus;
+    return preparedUnit<ChorusUnit>(rate);
 }
 } // namespace
 
@@ -117,10 +115,7 @@ TEST(ChorusUnit, MixZeroSkipsTheBlockAndFreezesTheLfos)
     const int writeIndex = chorus.writeIndex;
 
     chorus.mix = 0.0f;
-    auto buffer = makeNoise(2, 512, 0.5f, 3);
-    const auto input = buffer;
-    chorus.process(buffer);
-    EXPECT_TRUE(sameBits(buffer, input));
+    EXPECT_TRUE(leavesNoiseUntouched(chorus));
     EXPECT_EQ(chorus.phases, phases);
     EXPECT_EQ(chorus.writeIndex, writeIndex);
     EXPECT_EQ(chorus.bufferLeft, lineLeft);
@@ -147,23 +142,15 @@ TEST(ChorusUnit, UnusedVoicesKeepTheirPhases)
 
 TEST(ChorusUnit, MonoBufferReadsChannelZeroAsBothSides)
 {
-    auto stereo = makeChorus();
-    auto mono = makeChorus();
-    for (auto* c : {&stereo, &mono})
-    {
-        c->mix = 0.6f;
-        c->depth = 0.9f;
-        c->spread = 0.7f;
-        c->numVoices = 3;
-    }
-    auto monoBuffer = makeNoise(1, 3000, 0.5f);
-    juce::AudioBuffer<float> stereoBuffer(2, 3000);
-    stereoBuffer.copyFrom(0, 0, monoBuffer, 0, 0, 3000);
-    stereoBuffer.copyFrom(1, 0, monoBuffer, 0, 0, 3000);
-    processInBlocks(stereo, stereoBuffer);
-    processInBlocks(mono, monoBuffer);
-    for (int i = 0; i < 3000; ++i)
-        ASSERT_EQ(monoBuffer.getSample(0, i), stereoBuffer.getSample(0, i)) << i;
+    EXPECT_TRUE(monoMatchesStereoLeft<ChorusUnit>(
+        [](ChorusUnit& c)
+        {
+            c.mix = 0.6f;
+            c.depth = 0.9f;
+            c.spread = 0.7f;
+            c.numVoices = 3;
+        },
+        3000));
 }
 
 TEST(ChorusUnit, HostileSettingsStayFiniteAndInsideTheLine)
@@ -203,10 +190,7 @@ TEST(ChorusUnit, UnpreparedUnitDoesNothing)
 {
     ChorusUnit chorus;
     chorus.mix = 1.0f;
-    auto buffer = makeNoise(2, 256, 0.5f);
-    const auto input = buffer;
-    chorus.process(buffer);
-    EXPECT_TRUE(sameBits(buffer, input));
+    EXPECT_TRUE(leavesNoiseUntouched(chorus));
     EXPECT_EQ(chorus.readInterpolated(chorus.bufferLeft, 10.0f), 0.0f);
 }
 

@@ -12,8 +12,17 @@ namespace
 {
 DelayUnit makeDelay(double rate = 48000.0)
 {
-    DelayUnit delay;
-    delay.prepare(rate);
+    return preparedUnit<DelayUnit>(rate);
+}
+
+// A delay with both sides at the same time.
+DelayUnit makeDelay(float mix, float feedback, float ms)
+{
+    auto delay = preparedUnit<DelayUnit>();
+    delay.mix = mix;
+    delay.feedback = feedback;
+    delay.setTimeLeft(ms);
+    delay.setTimeRight(ms);
     return delay;
 }
 
@@ -93,11 +102,7 @@ TEST(DelayUnit, EchoLagsByTheDelayTime)
     for (const auto c : {Case{250.0f, 12000}, Case{2000.0f, 96000}, Case{1.0f, 48}})
     {
         SCOPED_TRACE(c.ms);
-        auto delay = makeDelay();
-        delay.mix = 1.0f;
-        delay.feedback = 0.0f;
-        delay.setTimeLeft(c.ms);
-        delay.setTimeRight(c.ms);
+        auto delay = makeDelay(1.0f, 0.0f, c.ms);
 
         auto buffer = makeImpulse(2, c.lag + 1024, 0);
         processInBlocks(delay, buffer);
@@ -116,12 +121,8 @@ TEST(DelayUnit, PingPongAlternatesSides)
     for (const bool pingPong : {true, false})
     {
         SCOPED_TRACE(pingPong);
-        auto delay = makeDelay();
-        delay.mix = 1.0f;
-        delay.feedback = 0.5f;
+        auto delay = makeDelay(1.0f, 0.5f, 100.0f);
         delay.setTone(1.0f);
-        delay.setTimeLeft(100.0f);
-        delay.setTimeRight(100.0f);
         delay.pingPong = pingPong;
 
         auto buffer = makeImpulse(2, 4 * lag, 0, 1.0f, 0);
@@ -149,12 +150,8 @@ TEST(DelayUnit, PingPongAlternatesSides)
 
 TEST(DelayUnit, MaximumFeedbackStillDecays)
 {
-    auto delay = makeDelay();
-    delay.mix = 1.0f;
-    delay.feedback = 0.98f;
+    auto delay = makeDelay(1.0f, 0.98f, 10.0f);
     delay.setTone(1.0f);
-    delay.setTimeLeft(10.0f);
-    delay.setTimeRight(10.0f);
 
     constexpr int lag = 480;
     auto buffer = makeImpulse(2, 200 * lag, 0);
@@ -171,11 +168,7 @@ TEST(DelayUnit, MaximumFeedbackStillDecays)
 
 TEST(DelayUnit, MixZeroWithFeedbackKeepsFillingTheLines)
 {
-    auto delay = makeDelay();
-    delay.mix = 0.0f;
-    delay.feedback = 0.5f;
-    delay.setTimeLeft(10.0f);
-    delay.setTimeRight(10.0f);
+    auto delay = makeDelay(0.0f, 0.5f, 10.0f);
 
     auto buffer = makeImpulse(2, 256, 0);
     const auto input = buffer;
@@ -202,10 +195,7 @@ TEST(DelayUnit, SilentSettingsSkipTheBlockAndKeepState)
 
     delay.mix = 0.0f;
     delay.feedback = 0.0f;
-    auto buffer = makeNoise(2, 512, 0.5f, 6);
-    const auto input = buffer;
-    delay.process(buffer);
-    EXPECT_TRUE(sameBits(buffer, input));
+    EXPECT_TRUE(leavesNoiseUntouched(delay));
     EXPECT_EQ(delay.writeIndex, writeIndex);
     EXPECT_EQ(delay.toneStateLeft, state);
     EXPECT_EQ(delay.bufferLeft, lineLeft);
@@ -213,11 +203,8 @@ TEST(DelayUnit, SilentSettingsSkipTheBlockAndKeepState)
 
 TEST(DelayUnit, MonoBufferCarriesTheLeftLineEchoes)
 {
-    auto delay = makeDelay();
-    delay.mix = 1.0f;
-    delay.feedback = 0.0f;
-    delay.setTimeLeft(10.0f);  // 480 samples
-    delay.setTimeRight(20.0f); // 960 samples
+    auto delay = makeDelay(1.0f, 0.0f, 10.0f); // 480 samples
+    delay.setTimeRight(20.0f);                 // 960 samples
     auto buffer = makeImpulse(1, 2048, 0);
     processInBlocks(delay, buffer);
     EXPECT_EQ(buffer.getSample(0, 480), 1.0f);
@@ -286,10 +273,7 @@ TEST(DelayUnit, UnpreparedOrBadlyPreparedUnitIsHarmless)
     DelayUnit unprepared;
     unprepared.mix = 1.0f;
     unprepared.delayLeftSamples = 100.0f;
-    auto buffer = makeNoise(2, 256, 0.5f);
-    const auto input = buffer;
-    unprepared.process(buffer);
-    EXPECT_TRUE(sameBits(buffer, input));
+    EXPECT_TRUE(leavesNoiseUntouched(unprepared));
     EXPECT_EQ(unprepared.readInterpolated(unprepared.bufferLeft, 10.0f), 0.0f);
     unprepared.setTone(1.0f);
     EXPECT_TRUE(std::isfinite(unprepared.toneCoefficient));

@@ -8,9 +8,7 @@
 
 using Qorv::DriveUnit;
 
-using QorvTest::allFinite;
-using QorvTest::makeNoise;
-using QorvTest::sameBits;
+using namespace QorvTest;
 
 namespace
 {
@@ -134,35 +132,22 @@ TEST(DriveUnit, InaudibleSettingsSkipTheBlockAndKeepState)
 
     drive.amount = 0.0f;
     drive.mix = 0.0f;
-    auto buffer = makeNoise(2, 512, 0.8f, 4);
-    const auto input = buffer;
-    drive.process(buffer);
-    EXPECT_TRUE(sameBits(buffer, input));
+    EXPECT_TRUE(leavesNoiseUntouched(drive));
     EXPECT_EQ(drive.toneStateLeft, stateL);
     EXPECT_EQ(drive.toneStateRight, stateR);
 }
 
 TEST(DriveUnit, MonoBufferReadsChannelZeroAsBothSides)
 {
-    DriveUnit stereo, mono;
-    for (auto* d : {&stereo, &mono})
-    {
-        d->prepare(48000.0);
-        d->type = DriveUnit::Tube;
-        d->amount = 0.6f;
-        d->tone = 0.4f;
-        d->mix = 0.7f;
-    }
-    auto monoBuffer = makeNoise(1, 512, 0.9f);
-    juce::AudioBuffer<float> stereoBuffer(2, 512);
-    stereoBuffer.copyFrom(0, 0, monoBuffer, 0, 0, 512);
-    stereoBuffer.copyFrom(1, 0, monoBuffer, 0, 0, 512);
-
-    stereo.process(stereoBuffer);
-    mono.process(monoBuffer);
-    for (int i = 0; i < 512; ++i)
-        ASSERT_EQ(monoBuffer.getSample(0, i), stereoBuffer.getSample(0, i));
-    EXPECT_EQ(mono.toneStateLeft, mono.toneStateRight);
+    EXPECT_TRUE(monoMatchesStereoLeft<DriveUnit>(
+        [](DriveUnit& d)
+        {
+            d.type = DriveUnit::Tube;
+            d.amount = 0.6f;
+            d.tone = 0.4f;
+            d.mix = 0.7f;
+        },
+        2048));
 }
 
 TEST(DriveUnit, FiniteInputGivesFiniteOutputWithHostileSettings)

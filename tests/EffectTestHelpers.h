@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -66,5 +68,45 @@ template <typename Unit> void processInBlocks(Unit& unit, juce::AudioBuffer<floa
         juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, n);
         unit.process(block);
     }
+}
+// A unit prepared at the given rate.
+template <typename Unit> Unit preparedUnit(double sampleRate = 48000.0)
+{
+    Unit unit;
+    unit.prepare(sampleRate);
+    return unit;
+}
+
+// Processes a block of noise and tells whether the unit left it exactly as it was.
+template <typename Unit> bool leavesNoiseUntouched(Unit& unit, int numSamples = 512, juce::int64 seed = 11)
+{
+    auto buffer = makeNoise(2, numSamples, 0.5f, seed);
+    const auto input = buffer;
+    unit.process(buffer);
+    return sameBits(buffer, input);
+}
+
+// A mono buffer is read as both sides: its one channel comes out as the left channel of a stereo buffer that carries
+// the same signal on both sides. `configure` sets up both units alike.
+template <typename Unit, typename Configure>
+::testing::AssertionResult monoMatchesStereoLeft(Configure configure, int numSamples)
+{
+    auto stereo = preparedUnit<Unit>();
+    auto mono = preparedUnit<Unit>();
+    configure(stereo);
+    configure(mono);
+
+    auto monoBuffer = makeNoise(1, numSamples, 0.5f);
+    juce::AudioBuffer<float> stereoBuffer(2, numSamples);
+    stereoBuffer.copyFrom(0, 0, monoBuffer, 0, 0, numSamples);
+    stereoBuffer.copyFrom(1, 0, monoBuffer, 0, 0, numSamples);
+    processInBlocks(stereo, stereoBuffer);
+    processInBlocks(mono, monoBuffer);
+
+    for (int i = 0; i < numSamples; ++i)
+        if (monoBuffer.getSample(0, i) != stereoBuffer.getSample(0, i))
+            return ::testing::AssertionFailure() << "sample " << i << ": mono " << monoBuffer.getSample(0, i)
+                                                 << ", stereo left " << stereoBuffer.getSample(0, i);
+    return ::testing::AssertionSuccess();
 }
 } // namespace QorvTest

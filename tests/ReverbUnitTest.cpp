@@ -12,9 +12,7 @@ namespace
 {
 ReverbUnit makeReverb(double rate = 48000.0)
 {
-    ReverbUnit reverb;
-    reverb.prepare(rate);
-    return reverb;
+    return preparedUnit<ReverbUnit>(rate);
 }
 
 std::vector<int> combLengths(const ReverbUnit& reverb)
@@ -176,10 +174,7 @@ TEST(ReverbUnit, MixZeroSkipsTheBlockAndKeepsTheTail)
     const int preDelayWrite = reverb.preDelayWrite;
 
     reverb.mix = 0.0f;
-    auto buffer = makeNoise(2, 512, 0.5f, 9);
-    const auto input = buffer;
-    reverb.process(buffer);
-    EXPECT_TRUE(sameBits(buffer, input));
+    EXPECT_TRUE(leavesNoiseUntouched(reverb));
     EXPECT_EQ(reverb.combs[0].buffer, comb);
     EXPECT_EQ(reverb.combs[0].position, combPosition);
     EXPECT_EQ(reverb.preDelayWrite, preDelayWrite);
@@ -197,22 +192,14 @@ TEST(ReverbUnit, MixOneLeavesNoDrySignal)
 
 TEST(ReverbUnit, MonoBufferReadsChannelZeroAsBothSides)
 {
-    auto stereo = makeReverb();
-    auto mono = makeReverb();
-    for (auto* r : {&stereo, &mono})
-    {
-        r->mix = 0.4f;
-        r->width = 0.6f;
-        r->preDelaySamples = 100;
-    }
-    auto monoBuffer = makeNoise(1, 6000, 0.5f);
-    juce::AudioBuffer<float> stereoBuffer(2, 6000);
-    stereoBuffer.copyFrom(0, 0, monoBuffer, 0, 0, 6000);
-    stereoBuffer.copyFrom(1, 0, monoBuffer, 0, 0, 6000);
-    processInBlocks(stereo, stereoBuffer);
-    processInBlocks(mono, monoBuffer);
-    for (int i = 0; i < 6000; ++i)
-        ASSERT_EQ(monoBuffer.getSample(0, i), stereoBuffer.getSample(0, i)) << i;
+    EXPECT_TRUE(monoMatchesStereoLeft<ReverbUnit>(
+        [](ReverbUnit& r)
+        {
+            r.mix = 0.4f;
+            r.width = 0.6f;
+            r.preDelaySamples = 100;
+        },
+        6000));
 }
 
 TEST(ReverbUnit, HostileSettingsAndLoudInputStayFinite)
@@ -242,10 +229,7 @@ TEST(ReverbUnit, UnpreparedOrBadlyPreparedUnitIsHarmless)
     ReverbUnit unprepared;
     unprepared.mix = 1.0f;
     unprepared.updateCombs();
-    auto buffer = makeNoise(2, 256, 0.5f);
-    const auto input = buffer;
-    unprepared.process(buffer);
-    EXPECT_TRUE(sameBits(buffer, input));
+    EXPECT_TRUE(leavesNoiseUntouched(unprepared));
 
     ReverbUnit::CombFilter comb;
     EXPECT_EQ(comb.process(1.0f), 0.0f);

@@ -58,18 +58,11 @@ void ChorusUnit::process(juce::AudioBuffer<float>& buffer) noexcept
     if (wetShare <= inaudibleMix)
         return;
 
-    const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
-    if (numChannels == 0 || numSamples == 0 || bufferLength <= 0 || bufferLeft.size() < (size_t)bufferLength ||
-        bufferRight.size() < (size_t)bufferLength)
+    const StereoBlock block(buffer);
+    if (block.isEmpty() || !isLineReady(bufferLeft, bufferLength) || !isLineReady(bufferRight, bufferLength))
         return;
-
     if (writeIndex < 0 || writeIndex >= bufferLength)
         writeIndex = 0;
-
-    float* left = buffer.getWritePointer(0);
-    float* right = numChannels > 1 ? buffer.getWritePointer(1) : nullptr;
-    const float* rightIn = right != nullptr ? right : left;
 
     const int voices = juce::jlimit(2, maxVoices, numVoices);
     const float leftDivisor = (float)((voices + 1) / 2);
@@ -80,10 +73,10 @@ void ChorusUnit::process(juce::AudioBuffer<float>& buffer) noexcept
     const float width = clampFinite(spread, 0.0f, 1.0f);
     const float dryShare = 1.0f - wetShare;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < block.numSamples; ++i)
     {
-        const float inL = left[i];
-        const float inR = rightIn[i];
+        const float inL = block.left[i];
+        const float inR = block.rightIn[i];
         bufferLeft[(size_t)writeIndex] = limitEffectInput(inL);
         bufferRight[(size_t)writeIndex] = limitEffectInput(inR);
 
@@ -109,11 +102,8 @@ void ChorusUnit::process(juce::AudioBuffer<float>& buffer) noexcept
         const float wetL = mid + (sumL - mid) * width;
         const float wetR = mid + (sumR - mid) * width;
 
-        left[i] = dryShare * inL + wetShare * wetL;
-        if (right != nullptr)
-            right[i] = dryShare * inR + wetShare * wetR;
-
-        writeIndex = writeIndex + 1 < bufferLength ? writeIndex + 1 : 0;
+        block.write(i, dryShare * inL + wetShare * wetL, dryShare * inR + wetShare * wetR);
+        writeIndex = nextIndex(writeIndex, bufferLength);
     }
 }
 } // namespace Qorv

@@ -71,26 +71,19 @@ void DelayUnit::process(juce::AudioBuffer<float>& buffer) noexcept
     if (wetShare <= inaudibleMix && fb <= inaudibleMix)
         return;
 
-    const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
-    if (numChannels == 0 || numSamples == 0 || bufferLength <= 0 || bufferLeft.size() < (size_t)bufferLength ||
-        bufferRight.size() < (size_t)bufferLength)
+    const StereoBlock block(buffer);
+    if (block.isEmpty() || !isLineReady(bufferLeft, bufferLength) || !isLineReady(bufferRight, bufferLength))
         return;
-
     if (writeIndex < 0 || writeIndex >= bufferLength)
         writeIndex = 0;
-
-    float* left = buffer.getWritePointer(0);
-    float* right = numChannels > 1 ? buffer.getWritePointer(1) : nullptr;
-    const float* rightIn = right != nullptr ? right : left;
 
     const float coefficient = clampFinite(toneCoefficient, 0.0f, 1.0f, 0.5f);
     const float dryShare = 1.0f - wetShare;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < block.numSamples; ++i)
     {
-        const float inL = left[i];
-        const float inR = rightIn[i];
+        const float inL = block.left[i];
+        const float inR = block.rightIn[i];
 
         const float dL = readInterpolated(bufferLeft, delayLeftSamples);
         const float dR = readInterpolated(bufferRight, delayRightSamples);
@@ -105,11 +98,8 @@ void DelayUnit::process(juce::AudioBuffer<float>& buffer) noexcept
         bufferLeft[w] = limitEffectInput(inL) + (pingPong ? fbR : fbL);
         bufferRight[w] = limitEffectInput(inR) + (pingPong ? fbL : fbR);
 
-        left[i] = dryShare * inL + wetShare * dL;
-        if (right != nullptr)
-            right[i] = dryShare * inR + wetShare * dR;
-
-        writeIndex = writeIndex + 1 < bufferLength ? writeIndex + 1 : 0;
+        block.write(i, dryShare * inL + wetShare * dL, dryShare * inR + wetShare * dR);
+        writeIndex = nextIndex(writeIndex, bufferLength);
     }
 }
 } // namespace Qorv

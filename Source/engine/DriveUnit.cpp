@@ -71,14 +71,9 @@ void DriveUnit::process(juce::AudioBuffer<float>& buffer) noexcept
     if (wetShare <= inaudibleMix && drive <= inaudibleMix)
         return;
 
-    const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
-    if (numChannels == 0 || numSamples == 0)
+    const StereoBlock block(buffer);
+    if (block.isEmpty())
         return;
-
-    float* left = buffer.getWritePointer(0);
-    float* right = numChannels > 1 ? buffer.getWritePointer(1) : nullptr;
-    const float* rightIn = right != nullptr ? right : left;
 
     const float k = driveGain(drive);
     const float sqrtK = std::sqrt(k);
@@ -89,10 +84,10 @@ void DriveUnit::process(juce::AudioBuffer<float>& buffer) noexcept
     const float coefficient = clampFinite(toneCoefficient, 0.0f, 1.0f, 0.01f);
     const float dryShare = 1.0f - wetShare;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < block.numSamples; ++i)
     {
-        const float dryL = left[i];
-        const float dryR = rightIn[i];
+        const float dryL = block.left[i];
+        const float dryR = block.rightIn[i];
         const float sL = applyCurve(type, k * limitEffectInput(dryL)) / sqrtK;
         const float sR = applyCurve(type, k * limitEffectInput(dryR)) / sqrtK;
 
@@ -102,9 +97,7 @@ void DriveUnit::process(juce::AudioBuffer<float>& buffer) noexcept
         const float wetL = (lowGain * toneStateLeft + highGain * (sL - toneStateLeft)) * gain;
         const float wetR = (lowGain * toneStateRight + highGain * (sR - toneStateRight)) * gain;
 
-        left[i] = dryShare * dryL + wetShare * wetL;
-        if (right != nullptr)
-            right[i] = dryShare * dryR + wetShare * wetR;
+        block.write(i, dryShare * dryL + wetShare * wetL, dryShare * dryR + wetShare * wetR);
     }
 }
 } // namespace Qorv

@@ -15,12 +15,6 @@ constexpr std::array<int, ReverbUnit::numCombs> combTunings{1116, 1188, 1277, 13
 constexpr std::array<int, ReverbUnit::numAllpasses> allpassTunings{225, 556, 248, 579};
 constexpr double tuningRate = 44100.0;
 constexpr float inputGain = 0.25f;
-
-// Every comb and allpass line is written at its own position; callers keep positions inside the line.
-int advance(int position, int length) noexcept
-{
-    return position + 1 < length ? position + 1 : 0;
-}
 } // namespace
 
 //==============================================================================
@@ -41,14 +35,14 @@ void ReverbUnit::CombFilter::clear() noexcept
 
 float ReverbUnit::CombFilter::process(float x) noexcept
 {
-    if (buffer.size() < (size_t)length || position < 0 || position >= length)
+    if ((size_t)position >= buffer.size()) // unsized line, or a position from outside
         return 0.0f;
 
     const float y = buffer[(size_t)position];
     // The coefficient weights the line output: at 0 nothing recirculates and the comb is a plain delay.
     filterState += (y - filterState) * damping;
     buffer[(size_t)position] = filterState * feedback + x;
-    position = advance(position, length);
+    position = nextIndex(position, length);
     return y;
 }
 
@@ -67,12 +61,12 @@ void ReverbUnit::AllpassFilter::clear() noexcept
 
 float ReverbUnit::AllpassFilter::process(float x) noexcept
 {
-    if (buffer.size() < (size_t)length || position < 0 || position >= length)
+    if ((size_t)position >= buffer.size()) // unsized line, or a position from outside
         return 0.0f;
 
     const float y = buffer[(size_t)position];
     buffer[(size_t)position] = y * gain + x;
-    position = advance(position, length);
+    position = nextIndex(position, length);
     return y - x;
 }
 
@@ -140,7 +134,7 @@ void ReverbUnit::setPreDelay(float ms) noexcept
 float ReverbUnit::processPreDelay(std::vector<float>& line, int writePosition, float input) const noexcept
 {
     const int length = preDelayLength;
-    if (length <= 0 || line.size() < (size_t)length || writePosition < 0 || writePosition >= length)
+    if (!isLineReady(line, length) || writePosition < 0 || writePosition >= length)
         return input;
 
     const int n = juce::jlimit(0, length - 1, preDelaySamples);
@@ -159,10 +153,10 @@ float ReverbUnit::processPreDelay(std::vector<float>& line, int writePosition, f
 bool ReverbUnit::isPrepared() const noexcept
 {
     for (const auto& comb : combs)
-        if (comb.length <= 0 || comb.buffer.size() < (size_t)comb.length)
+        if (!isLineReady(comb.buffer, comb.length))
             return false;
     for (const auto& allpass : allpasses)
-        if (allpass.length <= 0 || allpass.buffer.size() < (size_t)allpass.length)
+        if (!isLineReady(allpass.buffer, allpass.length))
             return false;
     return true;
 }
@@ -173,30 +167,24 @@ void ReverbUnit::process(juce::AudioBuffer<float>& buffer) noexcept
     if (wetShare <= inaudibleMix)
         return;
 
-    const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
-    if (numChannels == 0 || numSamples == 0 || !isPrepared())
+    const StereoBlock block(buffer);
+    if (block.isEmpty() || !isPrepared())
         return;
-
-    if (preDelayWrite < 0 || preDelayWrite >= std::max(preDelayLength, 1))
+    const int wrapLength = std::max(preDelayLength, 1);
+    if (preDelayWrite < 0 || preDelayWrite >= wrapLength)
         preDelayWrite = 0;
-
-    float* left = buffer.getWritePointer(0);
-    float* right = numChannels > 1 ? buffer.getWritePointer(1) : nullptr;
-    const float* rightIn = right != nullptr ? right : left;
 
     const float stereoWidth = clampFinite(width, 0.0f, 1.0f, 1.0f);
     const float dryShare = 1.0f - wetShare;
-    const int wrapLength = std::max(preDelayLength, 1);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < block.numSamples; ++i)
     {
-        const float inL = left[i];
-        const float inR = rightIn[i];
+        const float inL = block.left[i];
+        const float inR = block.rightIn[i];
 
         const float pL = processPreDelay(preDelayLeft, preDelayWrite, limitEffectInput(inL));
         const float pR = processPreDelay(preDelayRight, preDelayWrite, limitEffectInput(inR));
-        preDelayWrite = advance(preDelayWrite, wrapLength);
+        preDelayWrite = nextIndex(preDelayWrite, wrapLength);
 
         const float combInL = pL * inputGain;
         const float combInR = pR * inputGain;
@@ -211,9 +199,7 @@ void ReverbUnit::process(juce::AudioBuffer<float>& buffer) noexcept
         const float mid = (wetL + wetR) * 0.5f;
         const float side = (wetL - wetR) * 0.5f * stereoWidth;
 
-        left[i] = dryShare * inL + wetShare * (mid + side);
-        if (right != nullptr)
-            right[i] = dryShare * inR + wetShare * (mid - side);
+        block.write(i, dryShare * inL + wetShare * (mid + side), dryShare * inR + wetShare * (mid - side));
     }
 }
 } // namespace Qorv
