@@ -11,18 +11,8 @@ using namespace QorvTest;
 
 namespace
 {
-class FactoryPresets : public ::testing::Test
+class FactoryPresets : public PresetTest
 {
-protected:
-    QORVAudioProcessor processor;
-    Qorv::PresetManager& manager = processor.presetManager;
-
-    // Moves every parameter away from its default, so that a preset that forgot to restore one shows it.
-    void scrambleAllParameters()
-    {
-        for (auto* parameter : allParameters(processor))
-            parameter->setValueNotifyingHost(parameter->getDefaultValue() > 0.5f ? 0.1f : 0.9f);
-    }
 };
 
 bool isStepped(const juce::RangedAudioParameter& p)

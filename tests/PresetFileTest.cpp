@@ -10,12 +10,8 @@ using namespace QorvTest;
 
 namespace
 {
-class PresetFiles : public ::testing::Test
+class PresetFiles : public PresetTest
 {
-protected:
-    QORVAudioProcessor processor;
-    Qorv::PresetManager& manager = processor.presetManager;
-    TempFolder folder;
 };
 } // namespace
 

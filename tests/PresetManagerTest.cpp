@@ -14,7 +14,7 @@ using namespace QorvTest;
 
 namespace
 {
-class PresetManagerTest : public ::testing::Test
+class PresetManagerTest : public PresetTest
 {
 protected:
     void TearDown() override { Qorv::PresetManager::getUserPresetFolder().deleteRecursively(); }
@@ -27,10 +27,6 @@ protected:
         file.replaceWithText(text);
         return file;
     }
-
-    QORVAudioProcessor processor;
-    Qorv::PresetManager& manager = processor.presetManager;
-    TempFolder folder;
 };
 
 std::vector<juce::String> names(const std::vector<Qorv::PresetManager::UserPreset>& list)
@@ -45,8 +41,7 @@ std::vector<juce::String> names(const std::vector<Qorv::PresetManager::UserPrese
 TEST_F(PresetManagerTest, InitRestoresEveryDefault)
 {
     manager.selectPreset(21);
-    for (auto* parameter : allParameters(processor))
-        parameter->setValueNotifyingHost(parameter->getDefaultValue() > 0.5f ? 0.2f : 0.8f);
+    scrambleAllParameters();
     ASSERT_TRUE(manager.loadUserPreset(folder.write("Mine.qrvpreset", presetText({{"osc1_level", "0.1"}}))));
 
     manager.resetToInit();

@@ -2,6 +2,8 @@
 
 #include "TestHelpers.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 
 namespace QorvTest
@@ -102,5 +104,20 @@ private:
     void parameterGestureChanged(int, bool) override {}
 
     std::vector<juce::RangedAudioParameter*> parameters;
+};
+// A processor with its preset manager and a scratch folder for preset files.
+class PresetTest : public ::testing::Test
+{
+protected:
+    // Moves every parameter away from its default, so that a preset that forgot to restore one shows it.
+    void scrambleAllParameters()
+    {
+        for (auto* parameter : allParameters(processor))
+            parameter->setValueNotifyingHost(parameter->getDefaultValue() > 0.5f ? 0.1f : 0.9f);
+    }
+
+    QORVAudioProcessor processor;
+    Qorv::PresetManager& manager = processor.presetManager;
+    TempFolder folder;
 };
 } // namespace QorvTest
