@@ -129,6 +129,15 @@ TEST(VoiceFilter, CoefficientsRecomputedOnlyOnChange)
     EXPECT_EQ(filter.g, -1.0f);
     filter.setCutoffAndResonance(1235.0f, 0.3f);
     EXPECT_GT(filter.g, 0.0f);
+
+    // The other channel can take the coefficients instead of recomputing them.
+    VoiceFilter right;
+    right.prepare(48000.0);
+    right.copyCoefficientsFrom(filter);
+    EXPECT_EQ(right.cutoff, 1235.0f);
+    filter.reset();
+    for (float x : {0.5f, -0.25f, 0.125f})
+        EXPECT_EQ(right.processSample(x), filter.processSample(x));
 }
 
 TEST(VoiceFilter, DriveStageSaturates)

@@ -132,7 +132,7 @@ TEST(UnisonDrift, WandersWithinTenCentsPerUnitOfDrift)
         u.prepare(48000.0);
         u.drift = drift;
         auto voice = u.voices[0];
-        const float slowBefore = voice.driftPhaseSlow;
+        const double slowBefore = voice.driftPhaseSlow;
         float lowest = 1.0f, highest = 1.0f;
         for (int i = 0; i < 48000 * 20; ++i)
         {
@@ -149,6 +149,26 @@ TEST(UnisonDrift, WandersWithinTenCentsPerUnitOfDrift)
         }
         // The drift phases run even without drift.
         EXPECT_NE(voice.driftPhaseSlow, slowBefore);
+    }
+}
+
+// The drift sines are carried by a rotation; they must keep following sin(2 pi phase) of the drift phases.
+TEST(UnisonDrift, CarriedSinesFollowTheDriftPhases)
+{
+    UnisonEnsemble u;
+    u.prepare(44100.0);
+    for (auto& voice : u.voices)
+    {
+        float worst = 0.0f;
+        for (int i = 0; i < 44100 * 30; ++i)
+        {
+            UnisonEnsemble::advanceDrift(voice, u.driftDepth());
+            const double slow = std::sin(6.283185307179586 * voice.driftPhaseSlow);
+            const double fast = std::sin(6.283185307179586 * voice.driftPhaseFast);
+            worst = std::max(worst, static_cast<float>(std::abs(voice.driftSinSlow - slow)));
+            worst = std::max(worst, static_cast<float>(std::abs(voice.driftSinFast - fast)));
+        }
+        EXPECT_LT(worst, 2e-5f);
     }
 }
 
@@ -305,7 +325,6 @@ TEST(AnalogOscillator, NoiseDrawsPerUnisonVoice)
     EXPECT_NEAR(l, expectedLeft, 1e-6f);
 }
 
-// Energy of a 1 kHz saw above 20 kHz stays small: the corrections actually band-limit.
 TEST(AnalogOscillator, SawEdgesAreSmoothed)
 {
     AnalogOscillator osc;
@@ -322,8 +341,9 @@ TEST(AnalogOscillator, SawEdgesAreSmoothed)
             maxStep = std::max(maxStep, std::abs(l - previous));
         previous = l;
     }
-    // A naive saw drops by 2 * cos(pi/4) = 1.41 at the wrap; the corrected edge spreads it over two samples.
-    EXPECT_LT(maxStep, 1.0f);
+    // A naive saw drops by about 2 cos(pi/4) = 1.41 at the wrap; the corrected edge spreads the drop over two
+    // samples, whose largest single step is at most 1.5 cos(pi/4) = 1.06.
+    EXPECT_LT(maxStep, 1.1f);
 }
 
 struct SubCase

@@ -18,6 +18,7 @@ Lfo::Lfo()
 void Lfo::prepare(double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
+    inverseSampleRate = 1.0 / sampleRate;
     reset();
 }
 

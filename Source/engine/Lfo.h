@@ -69,6 +69,8 @@ public:
     juce::Random random;
 
 private:
+    double inverseSampleRate = 1.0 / 48000.0;
+
     float draw() noexcept { return random.nextFloat() * 2.0f - 1.0f; }
     void drawAll() noexcept;
     void wrapPhase() noexcept;
@@ -79,7 +81,7 @@ inline void Lfo::setRate(float hz) noexcept
     float rate = fallbackRateHz;
     if (std::isfinite(hz) && hz > 0.0f)
         rate = hz < minimumRateHz ? minimumRateHz : (hz > maximumRateHz ? maximumRateHz : hz);
-    increment = static_cast<double>(rate) / sampleRate;
+    increment = static_cast<double>(rate) * inverseSampleRate;
 }
 
 inline float Lfo::getValue() const noexcept

@@ -16,18 +16,17 @@ UnisonEnsemble::UnisonEnsemble()
 void UnisonEnsemble::prepare(double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
-    const float rate = static_cast<float>(sampleRate);
-
     for (auto& voice : voices)
     {
         const float u1 = random.nextFloat();
         const float u2 = random.nextFloat();
         const float u3 = random.nextFloat();
         const float u4 = random.nextFloat();
-        voice.driftIncrementSlow = (u1 * 0.4f + 0.1f) / rate; // 0.1 to 0.5 Hz
-        voice.driftIncrementFast = (u2 * 1.5f + 0.5f) / rate; // 0.5 to 2 Hz
+        voice.driftIncrementSlow = (u1 * 0.4f + 0.1f) / sampleRate; // 0.1 to 0.5 Hz
+        voice.driftIncrementFast = (u2 * 1.5f + 0.5f) / sampleRate; // 0.5 to 2 Hz
         voice.driftPhaseSlow = u3;
         voice.driftPhaseFast = u4;
+        syncDrift(voice);
     }
     for (auto& voice : voices)
     {
@@ -35,6 +34,19 @@ void UnisonEnsemble::prepare(double newSampleRate) noexcept
         voice.syncPhase = 0.0f;
     }
     updateUnison();
+}
+
+void UnisonEnsemble::syncDrift(UnisonVoice& voice) noexcept
+{
+    syncDriftSlow(voice);
+    syncDriftFast(voice);
+    constexpr double twoPi = 6.283185307179586476925;
+    // 1 - cos(x) = 2 sin^2(x / 2), without the cancellation.
+    const auto versine = [](double x) { return static_cast<float>(2.0 * std::sin(0.5 * x) * std::sin(0.5 * x)); };
+    voice.driftStepSinSlow = static_cast<float>(std::sin(twoPi * voice.driftIncrementSlow));
+    voice.driftStepVersineSlow = versine(twoPi * voice.driftIncrementSlow);
+    voice.driftStepSinFast = static_cast<float>(std::sin(twoPi * voice.driftIncrementFast));
+    voice.driftStepVersineFast = versine(twoPi * voice.driftIncrementFast);
 }
 
 void UnisonEnsemble::resetPhases() noexcept

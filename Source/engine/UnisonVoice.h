@@ -19,17 +19,28 @@ struct UnisonVoice
     float gain = 1.0f;
     float panLeft = 0.7071f;
     float panRight = 0.7071f;
-    float driftPhaseSlow = 0.0f;
-    float driftPhaseFast = 0.0f;
-    float driftIncrementSlow = 0.0f;
-    float driftIncrementFast = 0.0f;
+    // The drift phases advance by a few millionths per sample: in float they would round by a percent of a cycle
+    // over one period, so they are doubles.
+    double driftPhaseSlow = 0.0;
+    double driftPhaseFast = 0.0;
+    double driftIncrementSlow = 0.0;
+    double driftIncrementFast = 0.0;
+
+    // sin and cos of 2 pi times each drift phase, carried along by a rotation per sample instead of two library
+    // sines, and recomputed from the phase whenever it wraps (and by prepare, which draws the phases).
+    float driftSinSlow = 0.0f, driftCosSlow = 1.0f;
+    float driftSinFast = 0.0f, driftCosFast = 1.0f;
+    // The rotation per sample: sin and 1 - cos of 2 pi times each drift increment. The cosine is kept as its
+    // distance from 1, which float holds precisely, so the carried sines keep their amplitude.
+    float driftStepSinSlow = 0.0f, driftStepVersineSlow = 0.0f;
+    float driftStepSinFast = 0.0f, driftStepVersineFast = 0.0f;
 };
 
 // Reduces a phase into [0, 1). Subtracting 1 once is not enough once the step reaches a whole cycle (high notes
 // transposed up, or a low sample rate), so anything at or past 1 is reduced with floor.
-inline void wrapPhase(float& phase) noexcept
+template <typename T> inline void wrapPhase(T& phase) noexcept
 {
-    if (phase >= 1.0f)
+    if (phase >= T(1))
         phase -= std::floor(phase);
 }
 
@@ -72,6 +83,9 @@ public:
     float driftDepth() const noexcept { return drift * 10.0f / 1200.0f * (2.0f / 3.0f); }
     // Reads the drift sines at the voice's drift phases, advances them, and returns the voice's drift ratio.
     static inline float advanceDrift(UnisonVoice& voice, float depth) noexcept;
+    // Recomputes a voice's drift sines and rotation steps from its drift phases and increments; prepare does this
+    // for every voice after drawing them.
+    static void syncDrift(UnisonVoice& voice) noexcept;
 
     // Sounding voices, safe to loop over even if numVoices was written directly.
     int activeVoiceCount() const noexcept
@@ -92,6 +106,11 @@ public:
     float pitchModSemitones = 0.0f;
     double sampleRate = 48000.0;
     juce::Random random;
+
+private:
+    static inline void rotate(float& sine, float& cosine, float stepSine, float stepVersine) noexcept;
+    static inline void syncDriftSlow(UnisonVoice& voice) noexcept;
+    static inline void syncDriftFast(UnisonVoice& voice) noexcept;
 };
 
 inline float UnisonEnsemble::advanceDrift(UnisonVoice& voice, float depth) noexcept
@@ -99,14 +118,55 @@ inline float UnisonEnsemble::advanceDrift(UnisonVoice& voice, float depth) noexc
     float ratio = 1.0f;
     if (depth != 0.0f)
     {
-        const float slow = sinTwoPi(voice.driftPhaseSlow);
-        const float fast = sinTwoPi(voice.driftPhaseFast);
-        ratio = fastExp2((fast * 0.5f + slow) * depth);
+        // The wander is at most 10 cents (|y| < 0.006), where 1 + y + y^2 / 2 is closer to 2^octaves than the
+        // table (error below 4e-8).
+        const float y = (voice.driftSinFast * 0.5f + voice.driftSinSlow) * depth * 0.693147181f;
+        ratio = 1.0f + y * (1.0f + y * 0.5f);
     }
+
     voice.driftPhaseSlow += voice.driftIncrementSlow;
+    if (voice.driftPhaseSlow >= 1.0)
+    {
+        wrapPhase(voice.driftPhaseSlow);
+        syncDriftSlow(voice);
+    }
+    else
+    {
+        rotate(voice.driftSinSlow, voice.driftCosSlow, voice.driftStepSinSlow, voice.driftStepVersineSlow);
+    }
+
     voice.driftPhaseFast += voice.driftIncrementFast;
-    wrapPhase(voice.driftPhaseSlow);
-    wrapPhase(voice.driftPhaseFast);
+    if (voice.driftPhaseFast >= 1.0)
+    {
+        wrapPhase(voice.driftPhaseFast);
+        syncDriftFast(voice);
+    }
+    else
+    {
+        rotate(voice.driftSinFast, voice.driftCosFast, voice.driftStepSinFast, voice.driftStepVersineFast);
+    }
     return ratio;
 }
+
+inline void UnisonEnsemble::rotate(float& sine, float& cosine, float stepSine, float stepVersine) noexcept
+{
+    const float s = sine + (cosine * stepSine - sine * stepVersine);
+    cosine = cosine - (sine * stepSine + cosine * stepVersine);
+    sine = s;
+}
+
+inline void UnisonEnsemble::syncDriftSlow(UnisonVoice& voice) noexcept
+{
+    const float p = static_cast<float>(voice.driftPhaseSlow);
+    voice.driftSinSlow = sinTwoPi(p);
+    voice.driftCosSlow = sinTwoPi(p + 0.25f);
+}
+
+inline void UnisonEnsemble::syncDriftFast(UnisonVoice& voice) noexcept
+{
+    const float p = static_cast<float>(voice.driftPhaseFast);
+    voice.driftSinFast = sinTwoPi(p);
+    voice.driftCosFast = sinTwoPi(p + 0.25f);
+}
+
 } // namespace Qorv

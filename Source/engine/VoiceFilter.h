@@ -32,6 +32,9 @@ public:
     void setDrive(float newDrive) noexcept;
     void setMode(int newMode) noexcept { mode = newMode; }
     void updateCoefficients() noexcept;
+    // Takes cutoff, resonance and coefficients from a filter at the same rate (the other channel of a voice), so
+    // that a modulated cutoff costs one tangent per voice rather than one per channel.
+    inline void copyCoefficientsFrom(const VoiceFilter& other) noexcept;
 
     inline float processSample(float x) noexcept;
 
@@ -66,6 +69,17 @@ inline void VoiceFilter::setCutoffAndResonance(float cutoffHz, float newResonanc
         resonance = r;
         updateCoefficients();
     }
+}
+
+inline void VoiceFilter::copyCoefficientsFrom(const VoiceFilter& other) noexcept
+{
+    cutoff = other.cutoff;
+    resonance = other.resonance;
+    g = other.g;
+    k = other.k;
+    a1 = other.a1;
+    a2 = other.a2;
+    a3 = other.a3;
 }
 
 inline float VoiceFilter::processSample(float x) noexcept
