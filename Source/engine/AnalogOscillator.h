@@ -34,26 +34,11 @@ public:
     inline float renderVoiceSample(UnisonVoice& voice, float dt) noexcept;
 
     // Residual of the band-limited step around an edge at t = 0 (and t = 1) for a step of dt per sample.
-    static inline float polyBlep(float t, float dt) noexcept;
+    static float polyBlep(float t, float dt) noexcept { return Qorv::polyBlep(t, dt); }
 
     int waveform = Saw;
     float pulseWidth = 0.5f;
 };
-
-inline float AnalogOscillator::polyBlep(float t, float dt) noexcept
-{
-    if (t < dt)
-    {
-        const float x = t / dt;
-        return x + x - x * x - 1.0f;
-    }
-    if (t > 1.0f - dt)
-    {
-        const float x = (t - 1.0f) / dt;
-        return x * x + x + x + 1.0f;
-    }
-    return 0.0f;
-}
 
 inline float AnalogOscillator::renderVoiceSample(UnisonVoice& voice, float dt) noexcept
 {

@@ -1,6 +1,7 @@
 #include "engine/Envelope.h"
 
 #include "core/SafeMath.h"
+#include "engine/VoiceDsp.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ constexpr double curveSteepness = 5.0;
 
 void Envelope::prepare(double newSampleRate) noexcept
 {
-    sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
+    sampleRate = usableSampleRate(newSampleRate);
     reset();
 }
 

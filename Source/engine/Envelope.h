@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VoiceDsp.h"
+
 #include <cmath>
 
 namespace Qorv
@@ -66,7 +68,7 @@ public:
     void enterSustain() noexcept;
     void forceRelease() noexcept;
 
-    double sampleRate = 48000.0;
+    double sampleRate = defaultSampleRate;
     int stage = Idle;
     int curve = Exp;
     float attack = 0.005f;

@@ -3,6 +3,7 @@
 #include "core/SafeMath.h"
 #include "core/TempoSync.h"
 #include "engine/FastExp.h"
+#include "engine/VoiceDsp.h"
 
 namespace Qorv
 {
@@ -17,7 +18,7 @@ Lfo::Lfo()
 
 void Lfo::prepare(double newSampleRate) noexcept
 {
-    sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
+    sampleRate = usableSampleRate(newSampleRate);
     inverseSampleRate = 1.0 / sampleRate;
     reset();
 }

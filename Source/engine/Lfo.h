@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FastSine.h"
+#include "engine/VoiceDsp.h"
 
 #include <juce_core/juce_core.h>
 
@@ -54,7 +55,7 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
-    double sampleRate = 48000.0;
+    double sampleRate = defaultSampleRate;
     int shape = Sine;
     double phase = 0.0;
     double increment = 0.0;
@@ -69,7 +70,7 @@ public:
     juce::Random random;
 
 private:
-    double inverseSampleRate = 1.0 / 48000.0;
+    double inverseSampleRate = 1.0 / defaultSampleRate;
 
     float draw() noexcept { return random.nextFloat() * 2.0f - 1.0f; }
     void drawAll() noexcept;

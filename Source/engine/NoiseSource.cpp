@@ -1,12 +1,13 @@
 #include "engine/NoiseSource.h"
 
 #include "core/SafeMath.h"
+#include "engine/VoiceDsp.h"
 
 namespace Qorv
 {
 void NoiseSource::prepare(double newSampleRate) noexcept
 {
-    sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
+    sampleRate = usableSampleRate(newSampleRate);
     reset();
     updateCoefficient();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VoiceDsp.h"
+
 #include <juce_core/juce_core.h>
 
 namespace Qorv
@@ -32,7 +34,7 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
-    double sampleRate = 48000.0;
+    double sampleRate = defaultSampleRate;
     int type = White;
     float filterAmount = 0.5f;
     juce::Random random;

@@ -1,31 +1,34 @@
 #include "engine/SubOscillator.h"
 
 #include "core/SafeMath.h"
+#include "engine/VoiceDsp.h"
+
+#include <algorithm>
 
 namespace Qorv
 {
 void SubOscillator::prepare(double newSampleRate) noexcept
 {
-    sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
+    sampleRate = usableSampleRate(newSampleRate);
     phase = 0.0f;
     updateIncrement();
 }
 
 void SubOscillator::setOctave(int newOctave) noexcept
 {
-    octave = juce::jlimit(minimumOctave, maximumOctave, newOctave);
+    octave = std::clamp(newOctave, minimumOctave, maximumOctave);
     updateIncrement();
 }
 
 void SubOscillator::setBaseFrequency(float hz) noexcept
 {
-    baseFrequency = clampFinite(hz, 0.0f, UnisonEnsemble::maximumFrequency);
+    baseFrequency = clampFinite(hz, 0.0f, maximumOscillatorFrequency);
     updateIncrement();
 }
 
 void SubOscillator::updateIncrement() noexcept
 {
-    const int o = juce::jlimit(minimumOctave, maximumOctave, octave);
+    const int o = std::clamp(octave, minimumOctave, maximumOctave);
     increment = static_cast<float>(std::ldexp(static_cast<double>(baseFrequency), o) / sampleRate);
 }
 } // namespace Qorv

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/FastSine.h"
-#include "engine/UnisonVoice.h"
+#include "engine/VoiceDsp.h"
 
 namespace Qorv
 {
@@ -30,7 +30,7 @@ public:
     void updateIncrement() noexcept;
 
     inline float getNextSample() noexcept;
-    static inline float polyBlep(float t, float dt) noexcept;
+    static float polyBlep(float t, float dt) noexcept { return Qorv::polyBlep(t, dt); }
 
     double getSampleRate() const noexcept { return sampleRate; }
 
@@ -41,21 +41,6 @@ public:
     float phase = 0.0f;
     float increment = 0.0f;
 };
-
-inline float SubOscillator::polyBlep(float t, float dt) noexcept
-{
-    if (t < dt)
-    {
-        const float x = t / dt;
-        return x + x - x * x - 1.0f;
-    }
-    if (t > 1.0f - dt)
-    {
-        const float x = (t - 1.0f) / dt;
-        return x * x + x + x + 1.0f;
-    }
-    return 0.0f;
-}
 
 inline float SubOscillator::getNextSample() noexcept
 {

@@ -15,7 +15,7 @@ UnisonEnsemble::UnisonEnsemble()
 
 void UnisonEnsemble::prepare(double newSampleRate) noexcept
 {
-    sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
+    sampleRate = usableSampleRate(newSampleRate);
     for (auto& voice : voices)
     {
         const float u1 = random.nextFloat();
@@ -38,8 +38,8 @@ void UnisonEnsemble::prepare(double newSampleRate) noexcept
 
 void UnisonEnsemble::syncDrift(UnisonVoice& voice) noexcept
 {
-    syncDriftSlow(voice);
-    syncDriftFast(voice);
+    setDriftSine(voice.driftPhaseSlow, voice.driftSinSlow, voice.driftCosSlow);
+    setDriftSine(voice.driftPhaseFast, voice.driftSinFast, voice.driftCosFast);
     constexpr double twoPi = 6.283185307179586476925;
     // 1 - cos(x) = 2 sin^2(x / 2), without the cancellation.
     const auto versine = [](double x) { return static_cast<float>(2.0 * std::sin(0.5 * x) * std::sin(0.5 * x)); };

@@ -2,6 +2,7 @@
 
 #include "engine/FastExp.h"
 #include "engine/FastSine.h"
+#include "engine/VoiceDsp.h"
 
 #include <juce_core/juce_core.h>
 
@@ -36,14 +37,6 @@ struct UnisonVoice
     float driftStepSinFast = 0.0f, driftStepVersineFast = 0.0f;
 };
 
-// Reduces a phase into [0, 1). Subtracting 1 once is not enough once the step reaches a whole cycle (high notes
-// transposed up, or a low sample rate), so anything at or past 1 is reduced with floor.
-template <typename T> inline void wrapPhase(T& phase) noexcept
-{
-    if (phase >= T(1))
-        phase -= std::floor(phase);
-}
-
 // The unison voices of one oscillator and the arithmetic that both oscillator kinds share: the layout (detune,
 // weights, pans, increments), the drift, the start phases and the oscillator's own random generator. The
 // oscillators derive from it and add their waveforms.
@@ -52,7 +45,7 @@ class UnisonEnsemble
 public:
     static constexpr int maxVoices = 8;
     static constexpr float minimumFrequency = 0.001f;
-    static constexpr float maximumFrequency = 1.0e6f;
+    static constexpr float maximumFrequency = maximumOscillatorFrequency;
     static constexpr float maxPitchModSemitones = 192.0f;
 
     UnisonEnsemble();
@@ -104,13 +97,14 @@ public:
     float drift = 0.25f;
     bool phaseReset = false;
     float pitchModSemitones = 0.0f;
-    double sampleRate = 48000.0;
+    double sampleRate = defaultSampleRate;
     juce::Random random;
 
 private:
-    static inline void rotate(float& sine, float& cosine, float stepSine, float stepVersine) noexcept;
-    static inline void syncDriftSlow(UnisonVoice& voice) noexcept;
-    static inline void syncDriftFast(UnisonVoice& voice) noexcept;
+    // One drift oscillator: the phase advances, and its sine and cosine rotate with it (or are recomputed at a wrap).
+    static inline void advanceDriftSine(double& phase, double increment, float& sine, float& cosine, float stepSine,
+                                        float stepVersine) noexcept;
+    static inline void setDriftSine(double phase, float& sine, float& cosine) noexcept;
 };
 
 inline float UnisonEnsemble::advanceDrift(UnisonVoice& voice, float depth) noexcept
@@ -124,49 +118,32 @@ inline float UnisonEnsemble::advanceDrift(UnisonVoice& voice, float depth) noexc
         ratio = 1.0f + y * (1.0f + y * 0.5f);
     }
 
-    voice.driftPhaseSlow += voice.driftIncrementSlow;
-    if (voice.driftPhaseSlow >= 1.0)
-    {
-        wrapPhase(voice.driftPhaseSlow);
-        syncDriftSlow(voice);
-    }
-    else
-    {
-        rotate(voice.driftSinSlow, voice.driftCosSlow, voice.driftStepSinSlow, voice.driftStepVersineSlow);
-    }
-
-    voice.driftPhaseFast += voice.driftIncrementFast;
-    if (voice.driftPhaseFast >= 1.0)
-    {
-        wrapPhase(voice.driftPhaseFast);
-        syncDriftFast(voice);
-    }
-    else
-    {
-        rotate(voice.driftSinFast, voice.driftCosFast, voice.driftStepSinFast, voice.driftStepVersineFast);
-    }
+    advanceDriftSine(voice.driftPhaseSlow, voice.driftIncrementSlow, voice.driftSinSlow, voice.driftCosSlow,
+                     voice.driftStepSinSlow, voice.driftStepVersineSlow);
+    advanceDriftSine(voice.driftPhaseFast, voice.driftIncrementFast, voice.driftSinFast, voice.driftCosFast,
+                     voice.driftStepSinFast, voice.driftStepVersineFast);
     return ratio;
 }
 
-inline void UnisonEnsemble::rotate(float& sine, float& cosine, float stepSine, float stepVersine) noexcept
+inline void UnisonEnsemble::advanceDriftSine(double& phase, double increment, float& sine, float& cosine,
+                                             float stepSine, float stepVersine) noexcept
 {
+    phase += increment;
+    if (phase >= 1.0)
+    {
+        wrapPhase(phase);
+        setDriftSine(phase, sine, cosine);
+        return;
+    }
     const float s = sine + (cosine * stepSine - sine * stepVersine);
     cosine = cosine - (sine * stepSine + cosine * stepVersine);
     sine = s;
 }
 
-inline void UnisonEnsemble::syncDriftSlow(UnisonVoice& voice) noexcept
+inline void UnisonEnsemble::setDriftSine(double phase, float& sine, float& cosine) noexcept
 {
-    const float p = static_cast<float>(voice.driftPhaseSlow);
-    voice.driftSinSlow = sinTwoPi(p);
-    voice.driftCosSlow = sinTwoPi(p + 0.25f);
+    const float p = static_cast<float>(phase);
+    sine = sinTwoPi(p);
+    cosine = sinTwoPi(p + 0.25f);
 }
-
-inline void UnisonEnsemble::syncDriftFast(UnisonVoice& voice) noexcept
-{
-    const float p = static_cast<float>(voice.driftPhaseFast);
-    voice.driftSinFast = sinTwoPi(p);
-    voice.driftCosFast = sinTwoPi(p + 0.25f);
-}
-
 } // namespace Qorv

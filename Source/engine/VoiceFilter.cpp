@@ -1,6 +1,7 @@
 #include "engine/VoiceFilter.h"
 
 #include "core/SafeMath.h"
+#include "engine/VoiceDsp.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ constexpr double pi = 3.14159265358979323846;
 
 void VoiceFilter::prepare(double newSampleRate) noexcept
 {
-    sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
+    sampleRate = usableSampleRate(newSampleRate);
     reset();
     updateCoefficients();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VoiceDsp.h"
+
 #include <cmath>
 
 namespace Qorv
@@ -40,7 +42,7 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
 
-    double sampleRate = 48000.0;
+    double sampleRate = defaultSampleRate;
     int mode = LowPass12;
     float cutoff = 8000.0f;
     float resonance = 0.1f;
