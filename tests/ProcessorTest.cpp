@@ -106,6 +106,7 @@ TEST(UserFolders, DocumentsFolderIsNeverTheRoot)
         const auto documents = Qorv::getUserDocumentsFolder();
         EXPECT_FALSE(documents.getFullPathName().isEmpty()) << home;
         EXPECT_NE(documents, juce::File("/")) << home;
+        EXPECT_NE(documents.getParentDirectory(), juce::File("/")) << home;
         EXPECT_NE(Qorv::WavetableBank::getUserFolder().getParentDirectory().getParentDirectory().getParentDirectory(),
                   juce::File("/"))
             << home;

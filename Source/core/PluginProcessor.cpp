@@ -130,7 +130,7 @@ int QORVAudioProcessor::getNumPrograms()
 
 int QORVAudioProcessor::getCurrentProgram()
 {
-    return juce::jmax(0, presetManager.currentPresetIndex);
+    return juce::jmax(0, presetManager.getCurrentPresetIndex());
 }
 
 void QORVAudioProcessor::setCurrentProgram(int index)
@@ -247,12 +247,11 @@ void QORVAudioProcessor::updateEffectParameters()
 
     drive.type = juce::jlimit(0, 3, (int)p.driveType.get());
     drive.amount = clampFinite(p.driveAmount.get(), 0.0f, 1.0f);
-    drive.tone = clampFinite(p.driveTone.get(), -1.0f, 1.0f, 0.0f);
+    drive.setTone(p.driveTone.get());
     drive.outputGain = clampFinite(p.driveOutput.get(), 0.0f, 4.0f, 1.0f);
-    drive.mix = clampFinite(p.driveMix.get(), 0.0f, 1.0f);
+    drive.setMix(p.driveMix.get());
 
-    chorus.rate = clampFinite(p.chorusRate.get(), 0.01f, 20.0f, 0.5f);
-    chorus.phaseIncrement = chorus.sampleRate > 0.0 ? chorus.rate / (float)chorus.sampleRate : 0.0f;
+    chorus.setRate(p.chorusRate.get());
     chorus.depth = clampFinite(p.chorusDepth.get(), 0.0f, 1.0f);
     chorus.numVoices = juce::jlimit(2, 4, (int)p.chorusVoices.get());
     chorus.spread = clampFinite(p.chorusSpread.get(), 0.0f, 1.0f);
@@ -270,21 +269,16 @@ void QORVAudioProcessor::updateEffectParameters()
         msLeft = p.delayTimeL.get();
         msRight = p.delayTimeR.get();
     }
-    const auto delayRate = (float)delay.sampleRate;
-    delay.delayLeftSamples = delayRate * clampFinite(msLeft, 1.0f, 2000.0f, 250.0f) / 1000.0f;
-    delay.delayRightSamples = delayRate * clampFinite(msRight, 1.0f, 2000.0f, 250.0f) / 1000.0f;
+    delay.setTimeLeft(msLeft);
+    delay.setTimeRight(msRight);
     delay.feedback = clampFinite(p.delayFeedback.get(), 0.0f, 0.98f);
     delay.setTone(p.delayTone.get());
     delay.pingPong = p.delayPingPong.isOn();
     delay.mix = clampFinite(p.delayMix.get(), 0.0f, 1.0f);
 
-    reverb.size = clampFinite(p.reverbSize.get(), 0.0f, 1.0f, 0.5f);
-    reverb.updateCombs();
-    reverb.damping = clampFinite(p.reverbDamping.get(), 0.0f, 1.0f, 0.5f);
-    reverb.updateCombs();
-    const float preDelayMs = clampFinite(p.reverbPredelay.get(), 0.0f, 500.0f);
-    const int preDelay = (int)((float)reverb.sampleRate * preDelayMs / 1000.0f);
-    reverb.preDelaySamples = juce::jlimit(0, juce::jmax(0, reverb.preDelayLength - 1), preDelay);
+    reverb.setSize(p.reverbSize.get());
+    reverb.setDamping(p.reverbDamping.get());
+    reverb.setPreDelay(p.reverbPredelay.get());
     reverb.width = clampFinite(p.reverbWidth.get(), 0.0f, 1.0f, 1.0f);
     reverb.mix = clampFinite(p.reverbMix.get(), 0.0f, 1.0f);
 }

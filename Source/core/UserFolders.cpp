@@ -1,5 +1,8 @@
 #include "core/UserFolders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace Qorv
 {
 namespace
@@ -9,19 +12,30 @@ bool isUsableFolder(const juce::File& f)
     const auto path = f.getFullPathName();
     return path.isNotEmpty() && f != juce::File("/") && f.getParentDirectory() != f;
 }
+
+juce::File homeFromEnvironment()
+{
+    const auto home = juce::SystemStats::getEnvironmentVariable("HOME", {});
+    return juce::File::isAbsolutePath(home) && isUsableFolder(juce::File(home)) ? juce::File(home) : juce::File();
+}
+
+juce::File homeFromUserDatabase()
+{
+    if (const auto* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        if (const juce::File home(juce::String::fromUTF8(entry->pw_dir)); isUsableFolder(home))
+            return home;
+    return juce::File::getSpecialLocation(juce::File::tempDirectory);
+}
 } // namespace
 
 juce::File getUserDocumentsFolder()
 {
+    // The platform's lookup expands "~" from $HOME; without a usable $HOME it would build "/Documents".
+    if (homeFromEnvironment() == juce::File())
+        return homeFromUserDatabase().getChildFile("Documents");
+
     const auto documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-    if (isUsableFolder(documents))
-        return documents;
-
-    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
-    if (isUsableFolder(home))
-        return home;
-
-    return juce::File::getSpecialLocation(juce::File::tempDirectory);
+    return isUsableFolder(documents) ? documents : homeFromEnvironment();
 }
 
 juce::File getAssetsDirectory()

@@ -164,7 +164,7 @@ void PresetManager::previousPreset()
     const juce::ScopedLock sl(lock);
     const int n = (int)presets.size();
     if (n > 0)
-        selectPreset((currentPresetIndex + n - 1) % n);
+        selectPreset((currentPresetIndex.load() + n - 1) % n);
 }
 
 void PresetManager::nextPreset()
@@ -172,7 +172,7 @@ void PresetManager::nextPreset()
     const juce::ScopedLock sl(lock);
     const int n = (int)presets.size();
     if (n > 0)
-        selectPreset((currentPresetIndex + 1) % n);
+        selectPreset((currentPresetIndex.load() + 1) % n);
 }
 
 void PresetManager::resetToInit()
@@ -183,7 +183,7 @@ void PresetManager::resetToInit()
 juce::String PresetManager::getCurrentPresetName() const
 {
     const juce::ScopedLock sl(lock);
-    return currentPresetName.isNotEmpty() ? currentPresetName : getPresetName(currentPresetIndex);
+    return currentPresetName.isNotEmpty() ? currentPresetName : getPresetName(currentPresetIndex.load());
 }
 
 const juce::String& PresetManager::getPresetName(int index) const

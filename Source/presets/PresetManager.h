@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -60,7 +61,7 @@ public:
     void nextPreset();
     void resetToInit();
 
-    int getCurrentPresetIndex() const noexcept { return currentPresetIndex; }
+    int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
     // The name override when one is set (a loaded or saved file), else the current entry's name.
     juce::String getCurrentPresetName() const;
     const juce::String& getPresetName(int index) const;
@@ -84,8 +85,8 @@ public:
     // Fixed after construction; read without the lock.
     const std::vector<Preset> presets;
     // Index into presets of the current entry. Read-only outside the manager, which writes it only under its lock
-    // and only after the entry applied.
-    int currentPresetIndex = 0;
+    // and only after the entry applied; atomic because the host asks for the current program from any thread.
+    std::atomic<int> currentPresetIndex{0};
 
 private:
     static std::vector<Preset> makePresetList(const juce::File& factoryFolder);
