@@ -1,6 +1,6 @@
-#include "engine/Wavetable.h"
+#include "WavetableTestFixtures.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/Wavetable.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@ namespace
 {
 using Qorv::Wavetable;
 using Frames = std::vector<Wavetable::Frame>;
+using WavetableFixtures::magnitudes;
 
 constexpr double twoPi = 6.283185307179586;
 
@@ -42,17 +43,6 @@ const Wavetable& sawTable()
 {
     static const auto table = makeTable({additiveFrame(2048, [](int h) { return 1.0 / h; })});
     return *table;
-}
-
-// Magnitude spectrum (bins 0 to n/2) of a block whose length is a power of two.
-std::vector<double> magnitudes(const std::vector<float>& block)
-{
-    const int order = juce::roundToInt(std::log2((double)block.size()));
-    juce::dsp::FFT fft(order);
-    std::vector<float> data(block.size() * 2, 0.0f);
-    std::copy(block.begin(), block.end(), data.begin());
-    fft.performFrequencyOnlyForwardTransform(data.data(), true);
-    return std::vector<double>(data.begin(), data.begin() + (ptrdiff_t)block.size() / 2 + 1);
 }
 
 // Plays a table the way an oscillator does, at exactly `cycles` periods in `length` samples (so the spectrum needs
@@ -90,6 +80,7 @@ TEST(Wavetable, SetFramesRejectsUnusableFramesAndLeavesTheTableUnchanged)
         {"unequal frames", {Wavetable::Frame(2048, 0.1f), Wavetable::Frame(1024, 0.1f)}},
         {"NaN sample", {Wavetable::Frame(256, 0.1f), Wavetable::Frame(256, nan)}},
         {"infinite sample", {Wavetable::Frame(256, -inf)}},
+        {"sample beyond 1000", {Wavetable::Frame(256, 1000.5f)}},
     };
 
     for (const auto& c : cases)

@@ -55,7 +55,7 @@ bool Wavetable::setFrames(std::vector<Frame>&& newFrames, const juce::String& ne
             return false;
         // One NaN or infinity would poison every voice and effect line that reads it.
         for (const float s : frame)
-            if (!std::isfinite(s))
+            if (!isUsableSample(s))
                 return false;
     }
 

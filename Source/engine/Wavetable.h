@@ -30,7 +30,7 @@ public:
 
     Wavetable() = default;
 
-    // Installs the frames: at least one, all of one power-of-two length from 64 to 8192, every sample finite.
+    // Installs the frames: at least one, all of one power-of-two length from 64 to 8192, every sample usable.
     // Anything else returns false and leaves the table unchanged (the frames are then not moved from).
     bool setFrames(std::vector<Frame>&& newFrames, const juce::String& newName);
 
@@ -65,6 +65,11 @@ public:
     float getMipLevelForFrequency(float frequency, double sampleRate) const noexcept;
 
     static bool isPowerOfTwo(int n) noexcept { return n >= 1 && (n & (n - 1)) == 0; }
+
+    // Finite and within +/-maxSampleMagnitude (60 dB above full scale): anything beyond is a corrupt file, and
+    // would overflow into infinities on its way through the mip levels and the voices.
+    static constexpr float maxSampleMagnitude = 1000.0f;
+    static bool isUsableSample(float s) noexcept { return s >= -maxSampleMagnitude && s <= maxSampleMagnitude; }
 
     // Four-point, third-order Hermite (Catmull-Rom) interpolation between y1 (t = 0) and y2 (t = 1).
     static float hermite(float y0, float y1, float y2, float y3, float t) noexcept

@@ -35,13 +35,19 @@ bool hasId(Bytes p, const char* id) noexcept
     return std::memcmp(p, id, 4) == 0;
 }
 
-bool allFinite(const std::vector<Wavetable::Frame>& frames) noexcept
+bool allUsable(const std::vector<Wavetable::Frame>& frames) noexcept
 {
     for (const auto& frame : frames)
         for (const float s : frame)
-            if (!std::isfinite(s))
+            if (!Wavetable::isUsableSample(s))
                 return false;
     return true;
+}
+
+juce::String unusableSamples(const juce::String& what)
+{
+    return what + " contains samples that are not finite or lie beyond +/-" +
+           juce::String((int)Wavetable::maxSampleMagnitude) + ".";
 }
 
 // The chunks of a RIFF/WAVE file that matter here. Offsets and sizes are checked against the data, so every
@@ -368,9 +374,9 @@ std::unique_ptr<Wavetable> WavetableLoader::loadSurgeWt(const void* data, size_t
         }
     }
 
-    if (!allFinite(frames))
+    if (!allUsable(frames))
     {
-        setError(error, "Surge .wt contains samples that are not finite numbers.");
+        setError(error, unusableSamples("Surge .wt"));
         return nullptr;
     }
 
@@ -514,9 +520,9 @@ std::unique_ptr<Wavetable> WavetableLoader::loadWav(const void* data, size_t siz
         const float* samples = buffer.getReadPointer(ch);
         for (int i = 0; i < total; ++i)
         {
-            if (!std::isfinite(samples[i]))
+            if (!Wavetable::isUsableSample(samples[i]))
             {
-                setError(error, "WAV contains samples that are not finite numbers.");
+                setError(error, unusableSamples("WAV"));
                 return nullptr;
             }
         }
@@ -602,7 +608,8 @@ std::unique_ptr<Wavetable> WavetableLoader::loadVitalTable(const void* data, siz
 
     juce::var root;
     const auto parsed = juce::JSON::parse(juce::String::fromUTF8(text, (int)size), root);
-    if (parsed.failed() || !root.isObject())
+    // (JUCE counts arrays as objects too; the root must be a JSON object.)
+    if (parsed.failed() || root.getDynamicObject() == nullptr)
     {
         setError(error, "Not valid Vital JSON: " + (parsed.failed() ? parsed.getErrorMessage() : juce::String()));
         return nullptr;
@@ -647,9 +654,9 @@ std::unique_ptr<Wavetable> WavetableLoader::loadVitalTable(const void* data, siz
         frames.push_back(std::move(frame));
     }
 
-    if (!allFinite(frames))
+    if (!allUsable(frames))
     {
-        setError(error, "Vital keyframe contains samples that are not finite numbers.");
+        setError(error, unusableSamples("Vital keyframe"));
         return nullptr;
     }
 
