@@ -1,7 +1,10 @@
+#include "core/PluginProcessor.h"
 #include "engine/GeneratedTables.h"
 #include "engine/Wavetable.h"
 
 #include <benchmark/benchmark.h>
+
+#include <juce_events/juce_events.h>
 
 #include <cmath>
 
@@ -86,4 +89,20 @@ void BM_GeneratedTablesCreate(benchmark::State& state)
             benchmark::DoNotOptimize(Qorv::GeneratedTables::create(i));
 }
 BENCHMARK(BM_GeneratedTablesCreate)->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+// A processor constructed after the first one of the process: the generated tables are already built and shared.
+void BM_ProcessorConstructionWithSharedTables(benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Qorv::GeneratedTables::getShared();
+    for (auto _ : state)
+    {
+        QORVAudioProcessor processor;
+        benchmark::DoNotOptimize(processor.wavetableBank.size());
+    }
+}
+BENCHMARK(BM_ProcessorConstructionWithSharedTables)->Unit(benchmark::kMillisecond);
 } // namespace

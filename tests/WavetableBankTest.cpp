@@ -17,21 +17,6 @@ using Qorv::WavetableBank;
 using namespace WavetableFixtures;
 namespace Generated = Qorv::GeneratedTables;
 
-class TempFolder
-{
-public:
-    TempFolder() : folder(juce::File::createTempFile("qorv-wt-bank")) { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
-    juce::File write(const juce::String& relativePath, const juce::MemoryBlock& data) const
-    {
-        auto file = folder.getChildFile(relativePath);
-        file.getParentDirectory().createDirectory();
-        file.replaceWithData(data.getData(), data.getSize());
-        return file;
-    }
-    juce::File folder;
-};
-
 WavetableBank factoryBank()
 {
     WavetableBank bank;

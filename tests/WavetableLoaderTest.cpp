@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <limits>
 
+#include <sys/stat.h>
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define QORV_TEST_ASAN 1
@@ -43,20 +45,6 @@ Loaded load(const juce::MemoryBlock& data, const juce::String& hint, const juce:
     result.table = WavetableLoader::loadFromMemory(data.getData(), data.getSize(), hint, name, &result.error);
     return result;
 }
-
-class TempFolder
-{
-public:
-    TempFolder() : folder(juce::File::createTempFile("qorv-wt-loader")) { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
-    juce::File write(const juce::String& name, const juce::MemoryBlock& data) const
-    {
-        auto file = folder.getChildFile(name);
-        file.replaceWithData(data.getData(), data.getSize());
-        return file;
-    }
-    juce::File folder;
-};
 
 juce::MemoryBlock wtHeader(juce::uint32 frameSize, int count, int flags, size_t payloadBytes = 4)
 {
@@ -225,6 +213,12 @@ TEST(WavetableLoader, FileErrorsNameThePath)
     std::filesystem::resize_file(huge.getFullPathName().toStdString(), 1ull << 33);
     EXPECT_EQ(WavetableLoader::loadFromFile(huge, &error), nullptr);
     EXPECT_EQ(error, "File is too large to be a wavetable: " + huge.getFullPathName());
+
+    // A named pipe would block a reader forever.
+    const auto fifo = temp.folder.getChildFile("pipe.wav");
+    ASSERT_EQ(mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ(WavetableLoader::loadFromFile(fifo, &error), nullptr);
+    EXPECT_EQ(error, "Not a regular file: " + fifo.getFullPathName());
 
     const auto tiny = temp.write("tiny.wt", text("vawt"));
     EXPECT_EQ(WavetableLoader::loadFromFile(tiny, &error), nullptr);

@@ -227,9 +227,13 @@ TEST(Wavetable, ChosenLevelNeverAliasesAndKeepsTheTopOctave)
         const double x = increment * table.getFrameSize();
         const double octaveFraction = std::log2(x) - std::floor(std::log2(x));
         if (lowest > 0 && level == std::floor(level) && lowest < table.getNumMipLevels() - 1)
+        {
             EXPECT_GE((double)table.getHighestHarmonic(lowest - 1) * inc, 0.5);
+        }
         if (octaveFraction < 0.7 && x > 1.0 && lowest < table.getNumMipLevels() - 1)
+        {
             EXPECT_EQ(level, std::floor(level));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <new>
 
@@ -42,12 +43,6 @@ bool allUsable(const std::vector<Wavetable::Frame>& frames) noexcept
             if (!Wavetable::isUsableSample(s))
                 return false;
     return true;
-}
-
-juce::String unusableSamples(const juce::String& what)
-{
-    return what + " contains samples that are not finite or lie beyond +/-" +
-           juce::String((int)Wavetable::maxSampleMagnitude) + ".";
 }
 
 // The chunks of a RIFF/WAVE file that matter here. Offsets and sizes are checked against the data, so every
@@ -225,11 +220,38 @@ void WavetableLoader::setError(juce::String* error, const juce::String& message)
         *error = message;
 }
 
-std::unique_ptr<Wavetable> WavetableLoader::makeTable(std::vector<Wavetable::Frame>&& frames, const juce::String& name)
+bool WavetableLoader::checkBuffer(const void* data, size_t size, size_t minimum, juce::String* error)
 {
+    if (data == nullptr || size < minimum)
+    {
+        setError(error, "Buffer too small to contain a wavetable.");
+        return false;
+    }
+    if (size > (size_t)maxFileBytes)
+    {
+        setError(error, "Buffer too large to contain a wavetable.");
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Wavetable> WavetableLoader::makeTable(std::vector<Wavetable::Frame>&& frames, const juce::String& name,
+                                                      const juce::String& source,
+                                                      const juce::String& constructionFailure, juce::String* error)
+{
+    if (!allUsable(frames))
+    {
+        setError(error, source + " contains samples that are not finite or lie beyond +/-" +
+                            juce::String((int)Wavetable::maxSampleMagnitude) + ".");
+        return nullptr;
+    }
+
     auto table = std::make_unique<Wavetable>();
     if (!table->setFrames(std::move(frames), name))
+    {
+        setError(error, constructionFailure);
         return nullptr;
+    }
     table->buildMipLevels();
     return table;
 }
@@ -240,6 +262,14 @@ std::unique_ptr<Wavetable> WavetableLoader::loadFromFile(const juce::File& file,
     if (path.isEmpty() || !file.existsAsFile())
     {
         setError(error, "File does not exist: " + path);
+        return nullptr;
+    }
+
+    // A named pipe or device in the folder would block the reader (and the processor's constructor) forever.
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(path.toStdString(), ignored))
+    {
+        setError(error, "Not a regular file: " + path);
         return nullptr;
     }
 
@@ -279,16 +309,8 @@ std::unique_ptr<Wavetable> WavetableLoader::loadFromMemory(const void* data, siz
                                                            const juce::String& formatHint, const juce::String& name,
                                                            juce::String* error)
 {
-    if (data == nullptr || size < 16)
-    {
-        setError(error, "Buffer too small to contain a wavetable.");
+    if (!checkBuffer(data, size, 16, error))
         return nullptr;
-    }
-    if (size > (size_t)maxFileBytes)
-    {
-        setError(error, "Buffer too large to contain a wavetable.");
-        return nullptr;
-    }
 
     const auto format = formatHint.isEmpty() ? sniffFormat(static_cast<Bytes>(data), size) : formatHint;
     try
@@ -374,16 +396,7 @@ std::unique_ptr<Wavetable> WavetableLoader::loadSurgeWt(const void* data, size_t
         }
     }
 
-    if (!allUsable(frames))
-    {
-        setError(error, unusableSamples("Surge .wt"));
-        return nullptr;
-    }
-
-    auto table = makeTable(std::move(frames), name);
-    if (table == nullptr)
-        setError(error, "Wavetable construction failed for Surge .wt.");
-    return table;
+    return makeTable(std::move(frames), name, "Surge .wt", "Wavetable construction failed for Surge .wt.", error);
 }
 
 juce::MemoryBlock WavetableLoader::findClmChunk(const void* data, size_t size)
@@ -515,19 +528,6 @@ std::unique_ptr<Wavetable> WavetableLoader::loadWav(const void* data, size_t siz
         return nullptr;
     }
 
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        const float* samples = buffer.getReadPointer(ch);
-        for (int i = 0; i < total; ++i)
-        {
-            if (!Wavetable::isUsableSample(samples[i]))
-            {
-                setError(error, unusableSamples("WAV"));
-                return nullptr;
-            }
-        }
-    }
-
     // Only a "clm " value of 1 to 32 gets here with frames too short to play.
     if (frameSize < Wavetable::minFrameSize)
     {
@@ -549,10 +549,7 @@ std::unique_ptr<Wavetable> WavetableLoader::loadWav(const void* data, size_t siz
         }
     }
 
-    auto table = makeTable(std::move(frames), name);
-    if (table == nullptr)
-        setError(error, "Wavetable construction failed (bad frame dimensions).");
-    return table;
+    return makeTable(std::move(frames), name, "WAV", "Wavetable construction failed (bad frame dimensions).", error);
 }
 
 void WavetableLoader::collectWaveData(const juce::var& node, juce::StringArray& keyframes)
@@ -576,17 +573,9 @@ std::vector<float> WavetableLoader::decodeBase64Floats(const juce::String& base6
 std::unique_ptr<Wavetable> WavetableLoader::loadVitalTable(const void* data, size_t size, const juce::String& name,
                                                            juce::String* error)
 {
+    if (!checkBuffer(data, size, 1, error))
+        return nullptr;
     const auto* text = static_cast<const char*>(data);
-    if (text == nullptr)
-    {
-        setError(error, "Buffer too small to contain a wavetable.");
-        return nullptr;
-    }
-    if (size > (size_t)maxFileBytes)
-    {
-        setError(error, "Buffer too large to contain a wavetable.");
-        return nullptr;
-    }
 
     switch (scanJsonShape(text, size))
     {
@@ -654,15 +643,6 @@ std::unique_ptr<Wavetable> WavetableLoader::loadVitalTable(const void* data, siz
         frames.push_back(std::move(frame));
     }
 
-    if (!allUsable(frames))
-    {
-        setError(error, unusableSamples("Vital keyframe"));
-        return nullptr;
-    }
-
-    auto table = makeTable(std::move(frames), name);
-    if (table == nullptr)
-        setError(error, "Wavetable construction failed for Vital file.");
-    return table;
+    return makeTable(std::move(frames), name, "Vital keyframe", "Wavetable construction failed for Vital file.", error);
 }
 } // namespace Qorv

@@ -52,6 +52,12 @@ public:
     static void setError(juce::String* error, const juce::String& message);
 
 private:
-    static std::unique_ptr<Wavetable> makeTable(std::vector<Wavetable::Frame>&& frames, const juce::String& name);
+    // Null, too short or oversized memory: false with the buffer message.
+    static bool checkBuffer(const void* data, size_t size, size_t minimum, juce::String* error);
+    // The common end of every reader: rejects unusable samples ("<source> contains samples ..."), then builds the
+    // table, or reports constructionFailure.
+    static std::unique_ptr<Wavetable> makeTable(std::vector<Wavetable::Frame>&& frames, const juce::String& name,
+                                                const juce::String& source, const juce::String& constructionFailure,
+                                                juce::String* error);
 };
 } // namespace Qorv
