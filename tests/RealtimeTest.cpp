@@ -68,3 +68,107 @@ TEST(Realtime, ProcessBlockAllocatesNothingButTheLearnMessage)
     QorvTest::pumpMessages();
     EXPECT_EQ(p.midiLearn.getCCForParameter("filter_resonance"), 1); // the block's first controller, the wheel
 }
+
+#include "HeavyPatch.h"
+#include "LockCounter.h"
+
+namespace
+{
+// Random MIDI of every kind the synthesizer reacts to.
+void fillRandomMidi(juce::MidiBuffer& midi, juce::Random& random, int numSamples)
+{
+    midi.clear();
+    const int events = random.nextInt(6);
+    for (int e = 0; e < events; ++e)
+    {
+        const int channel = 1 + random.nextInt(16);
+        const int position = random.nextInt(numSamples);
+        switch (random.nextInt(8))
+        {
+            case 0:
+            case 1:
+                midi.addEvent(
+                    juce::MidiMessage::noteOn(channel, random.nextInt(128), (juce::uint8)(1 + random.nextInt(127))),
+                    position);
+                break;
+            case 2:
+            case 3:
+                midi.addEvent(juce::MidiMessage::noteOff(channel, random.nextInt(128)), position);
+                break;
+            case 4:
+                midi.addEvent(juce::MidiMessage::pitchWheel(channel, random.nextInt(16384)), position);
+                break;
+            case 5:
+                midi.addEvent(juce::MidiMessage::controllerEvent(channel, random.nextInt(128), random.nextInt(128)),
+                              position);
+                break;
+            case 6:
+                midi.addEvent(juce::MidiMessage::channelPressureChange(channel, random.nextInt(128)), position);
+                break;
+            default:
+                midi.addEvent(random.nextBool() ? juce::MidiMessage::allNotesOff(channel)
+                                                : juce::MidiMessage::allSoundOff(channel),
+                              position);
+                break;
+        }
+    }
+}
+} // namespace
+
+TEST(Realtime, HeavyPatchWithEverythingSweptStaysRealTimeSafeAndFinite)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 512);
+    QorvTest::applyHeavyPatch(p);
+    // No learned controller here (whatever an earlier test stored is dropped): applying one notifies the host
+    // through the parameter, which takes the framework's listener locks, exactly as host automation does.
+    p.midiLearn.fromValueTree({});
+
+    juce::Random random(20261212);
+    juce::AudioBuffer<float> buffer(2, 512);
+    juce::MidiBuffer midi;
+    midi.ensureSize(8192);
+    const auto& parameters = p.getParameters();
+
+    // A chord that keeps 16 voices busy, then four seconds of random MIDI with every parameter moving.
+    for (int note = 0; note < 16; ++note)
+        midi.addEvent(juce::MidiMessage::noteOn(1, 40 + note * 2, (juce::uint8)100), 0);
+    p.processBlock(buffer, midi);
+
+    float peak = 0.0f;
+    std::size_t allocations = 0, locks = 0;
+    const int numBlocks = 4 * 48000 / 512;
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        // Sweep: each block moves a dozen parameters, so every one of the 144 changes many times.
+        for (int k = 0; k < 12; ++k)
+            parameters[(block * 12 + k) % parameters.size()]->setValueNotifyingHost(random.nextFloat());
+        fillRandomMidi(midi, random, 512);
+
+        {
+            QorvTest::AllocationCounter allocationCounter;
+            QorvTest::LockCounter lockCounter;
+            lockCounter.allow(&p.synth, sizeof(p.synth));
+            lockCounter.allow(&p.keyboardState, sizeof(p.keyboardState));
+            p.processBlock(buffer, midi);
+            allocations += allocationCounter.count();
+            locks += lockCounter.disallowedLocks();
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+            {
+                const float s = buffer.getSample(ch, i);
+                ASSERT_TRUE(std::isfinite(s)) << "block " << block;
+                peak = juce::jmax(peak, std::abs(s));
+            }
+    }
+
+    EXPECT_EQ(allocations, 0u);
+    if (QorvTest::LockCounter::isAvailable())
+    {
+        EXPECT_EQ(locks, 0u);
+    }
+    EXPECT_LT(peak, 1000.0f);
+    std::cout << "heavy patch sweep: peak " << peak << std::endl;
+}
