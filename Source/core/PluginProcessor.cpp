@@ -17,11 +17,6 @@ const juce::Identifier midiLearnType{"MIDI_LEARN"};
 constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
 constexpr int maxStateTextBytes = 4 * 1024 * 1024;
 
-double sanitiseSampleRate(double r)
-{
-    return std::isfinite(r) && r > 0.0 ? r : 48000.0;
-}
-
 // Zeroes samples that are not finite, so that one bad sample cannot poison the effect lines for good.
 void replaceNonFinite(juce::AudioBuffer<float>& buffer)
 {
@@ -153,7 +148,7 @@ bool QORVAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) cons
 
 void QORVAudioProcessor::prepareToPlay(double sampleRate, int)
 {
-    currentSampleRate = sanitiseSampleRate(sampleRate);
+    currentSampleRate = Qorv::usableSampleRate(sampleRate);
     keyboardState.reset();
     synth.prepare(currentSampleRate);
     drive.prepare(currentSampleRate);

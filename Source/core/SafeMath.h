@@ -20,6 +20,15 @@ template <typename T> constexpr T clampFinite(T value, T lo, T hi) noexcept
     return clampFinite(value, lo, hi, lo);
 }
 
+// The rate every engine object assumes until its prepare gives the real one.
+constexpr double defaultSampleRate = 48000.0;
+
+// A sample rate from outside, or the default when it is not a finite value above 0.
+inline double usableSampleRate(double sampleRate) noexcept
+{
+    return std::isfinite(sampleRate) && sampleRate > 0.0 ? sampleRate : defaultSampleRate;
+}
+
 // Reads a parameter's raw value once; a missing or non-finite value reads as the given default.
 inline float readRawParameter(const std::atomic<float>* raw, float defaultValue) noexcept
 {

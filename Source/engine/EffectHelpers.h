@@ -22,9 +22,7 @@ constexpr float effectInputLimit = 1.0e6f;
 // A rate that is not a finite value above 0 is replaced by 48000 Hz, which the units assume before prepare.
 inline double usableEffectSampleRate(double rate) noexcept
 {
-    if (!std::isfinite(rate) || rate <= 0.0)
-        return 48000.0;
-    return std::min(rate, maxEffectSampleRate);
+    return std::min(usableSampleRate(rate), maxEffectSampleRate);
 }
 
 // The sample as it may enter a filter state or a line: limited to the safe level, and 0 when it is not finite.

@@ -1,22 +1,15 @@
 #pragma once
 
+#include "core/SafeMath.h"
+
 #include <cmath>
 
 namespace Qorv
 {
 // Small pieces shared by the voice's building blocks (envelope, LFO, oscillators, noise, filter).
 
-// The rate every engine object assumes until its prepare gives the real one.
-constexpr double defaultSampleRate = 48000.0;
-
 // Highest frequency an oscillator accepts; far past any note, low enough that phase steps stay finite.
 constexpr float maximumOscillatorFrequency = 1.0e6f;
-
-// A sample rate from outside, or the default when it is not a finite value above 0.
-inline double usableSampleRate(double sampleRate) noexcept
-{
-    return std::isfinite(sampleRate) && sampleRate > 0.0 ? sampleRate : defaultSampleRate;
-}
 
 // Reduces a phase into [0, 1). Subtracting 1 once is not enough once the step reaches a whole cycle (high notes
 // transposed up, or a low sample rate), so anything at or past 1 is reduced with floor.
