@@ -1,42 +1,673 @@
 #include "engine/QorvVoice.h"
 
+#include "core/SafeMath.h"
+#include "engine/FastExp.h"
 #include "engine/QorvSound.h"
+#include "engine/WavetableBank.h"
+
+#include <algorithm>
+#include <array>
 
 namespace Qorv
 {
+namespace
+{
+constexpr float middleC = 60.0f;
+// Octaves of cutoff movement per unit of the cutoff destination and of the filter envelope.
+constexpr float cutoffOctavesPerUnit = 6.0f;
+// Semitones of pitch per unit of the pitch destinations.
+constexpr float pitchSemitonesPerUnit = 24.0f;
+// Octaves of LFO rate per unit of the rate destinations.
+constexpr float lfoRateOctavesPerUnit = 4.0f;
+
+// A parameter value as an int toward zero, held to [lo, hi] first so that no float-to-int conversion overflows.
+int truncated(float value, int lo, int hi) noexcept
+{
+    return (int)clampFinite(value, (float)lo, (float)hi);
+}
+
+float clamp01(float value) noexcept
+{
+    return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+}
+
+float clampBipolar(float value) noexcept
+{
+    return value > -1.0f ? (value < 1.0f ? value : 1.0f) : -1.0f;
+}
+
+float pitchWheelToBend(int wheel) noexcept
+{
+    return (float)(juce::jlimit(0, 16383, wheel) - 8192) / 8192.0f;
+}
+
+// Constant-power pan for -1..1: the angle (pan + 1) pi / 4, as a fraction of a turn for the polynomial sine.
+void panGains(float pan, float& left, float& right) noexcept
+{
+    const float turn = (clampBipolar(pan) + 1.0f) * 0.125f;
+    left = sinTwoPi(turn + 0.25f);
+    right = sinTwoPi(turn);
+}
+
+// Lays out a unison ensemble only when one of its settings changed: the layout costs a power, a sine and a
+// cosine per unison voice.
+void applyUnison(UnisonEnsemble& osc, int numVoices, float detune, float blend, float spread) noexcept
+{
+    if (osc.numVoices == numVoices && osc.detune == detune && osc.blend == blend && osc.spread == spread)
+        return;
+    osc.numVoices = numVoices;
+    osc.detune = detune;
+    osc.blend = blend;
+    osc.spread = spread;
+    osc.updateUnison();
+}
+
+// Detune modulation re-lays out the sounding oscillator's unison (a power, a sine and a cosine per unison voice)
+// only once the detune has moved by 1/1024 or reaches an end of its range: at the outer unison voices that is at
+// most 0.0006 semitone of lag, where a layout per sample would cost more than the oscillator itself. The other
+// oscillator of the slot gets the snapshot's detune before it sounds.
+void followDetune(UnisonEnsemble& osc, float detune) noexcept
+{
+    constexpr float step = 1.0f / 1024.0f;
+    const float change = std::abs(detune - osc.detune);
+    if (change >= step || (change > 0.0f && (detune == 0.0f || detune == 1.0f)))
+        osc.setDetune(detune);
+}
+
+// Both filters of a voice always share cutoff and resonance: the tangent is computed once for the left filter and
+// its coefficients copied to the right one.
+void setFilterPair(VoiceFilter& left, VoiceFilter& right, float cutoff, float resonance) noexcept
+{
+    if (cutoff == left.cutoff && resonance == left.resonance)
+        return;
+    left.setCutoffAndResonance(cutoff, resonance);
+    right.cutoff = left.cutoff;
+    right.resonance = left.resonance;
+    right.g = left.g;
+    right.k = left.k;
+    right.a1 = left.a1;
+    right.a2 = left.a2;
+    right.a3 = left.a3;
+}
+} // namespace
+
+QorvVoice::QorvVoice()
+{
+    random.setSeedRandomly();
+    getFastExp2Table();
+    sources[modSourceVelocity] = 1.0f;
+    sources[modSourceNote] = 0.5f;
+    // Until the processor prepares it (the framework reports a rate of 0 until then) the voice runs at 48000 Hz.
+    prepareMembers(48000.0);
+}
+
 bool QorvVoice::canPlaySound(juce::SynthesiserSound* sound)
 {
     return dynamic_cast<QorvSound*>(sound) != nullptr;
 }
 
-void QorvVoice::startNote(int midiNoteNumber, float, juce::SynthesiserSound*, int)
+//==============================================================================
+void QorvVoice::prepareMembers(double newSampleRate)
 {
-    soundingNote = midiNoteNumber;
+    sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
+    analogOsc1.prepare(sampleRate);
+    analogOsc2.prepare(sampleRate);
+    wavetableOsc1.prepare(sampleRate);
+    wavetableOsc2.prepare(sampleRate);
+    subOsc.prepare(sampleRate);
+    noise.prepare(sampleRate);
+    filterLeft.prepare(sampleRate);
+    filterRight.prepare(sampleRate);
+    ampEnvelope.prepare(sampleRate);
+    filterEnvelope.prepare(sampleRate);
+    modEnvelope.prepare(sampleRate);
+    lfo1.prepare(sampleRate);
+    lfo2.prepare(sampleRate);
 }
 
-void QorvVoice::stopNote(float, bool)
+void QorvVoice::prepare(double newSampleRate)
 {
+    prepareMembers(newSampleRate);
+    setCurrentPlaybackSampleRate(sampleRate);
+    random.setSeedRandomly();
+}
+
+//==============================================================================
+void QorvVoice::startNote(int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition)
+{
+    // The note plays the patch as it is now, not as this voice's last block left it.
+    updateParameters();
+
+    startedNote = midiNoteNumber;
+    soundingNote = midiNoteNumber;
+    sources[modSourceVelocity] = clampFinite(velocity, 0.0f, 1.0f);
+    sources[modSourceNote] = (float)midiNoteNumber / 127.0f;
+    sources[modSourceRandom] = random.nextFloat() * 2.0f - 1.0f;
+
+    // Glide mode Always glides from wherever this voice's pitch stands; otherwise a fresh note starts in place.
+    if (!(glideMode == 0 && glideTime > minimumGlideTime))
+        currentPitch = (float)midiNoteNumber;
+    targetPitch = (float)midiNoteNumber;
+    sources[modSourcePitchBend] = pitchWheelToBend(currentPitchWheelPosition);
+    updateFrequencies();
+
+    const std::array<UnisonEnsemble*, 4> oscillators{&analogOsc1, &analogOsc2, &wavetableOsc1, &wavetableOsc2};
+    for (auto* osc : oscillators)
+    {
+        osc->pitchModSemitones = 0.0f;
+        osc->resetPhases();
+    }
+    analogOsc1.setPulseWidth(slot1.pulseWidth);
+    analogOsc2.setPulseWidth(slot2.pulseWidth);
+
+    noise.reset();
+    filterLeft.reset();
+    filterRight.reset();
+    subOsc.resetPhase();
+
+    // The previous note's amount and rate modulation must not reach this note's first sample.
+    lfo1Settings.amountMod = lfo1Settings.rateMod = 0.0f;
+    lfo2Settings.amountMod = lfo2Settings.rateMod = 0.0f;
+    restartModulators();
+}
+
+void QorvVoice::restartModulators()
+{
+    const float velocity = sources[modSourceVelocity];
+    ampEnvelope.noteOn(velocity);
+    filterEnvelope.noteOn(velocity);
+    modEnvelope.noteOn(velocity);
+    lfo1.noteOn();
+    lfo2.noteOn();
+}
+
+void QorvVoice::stopNote(float, bool allowTailOff)
+{
+    if (allowTailOff)
+    {
+        ampEnvelope.noteOff();
+        filterEnvelope.noteOff();
+        modEnvelope.noteOff();
+        return;
+    }
+
+    ampEnvelope.clear();
     soundingNote = -1;
     clearCurrentNote();
+    filterEnvelope.clear();
+    modEnvelope.clear();
 }
 
-void QorvVoice::pitchWheelMoved(int) {}
+void QorvVoice::legatoNoteChange(int midiNoteNumber, float velocity, bool retrigger)
+{
+    updateParameters();
 
-void QorvVoice::controllerMoved(int, int) {}
+    soundingNote = midiNoteNumber;
+    targetPitch = (float)midiNoteNumber;
+    sources[modSourceVelocity] = clampFinite(velocity, 0.0f, 1.0f);
 
-void QorvVoice::renderNextBlock(juce::AudioBuffer<float>&, int, int) {}
+    // A legato change glides in either glide mode; without a glide time the pitch moves at once.
+    if (glideTime <= minimumGlideTime)
+    {
+        currentPitch = targetPitch;
+        updateFrequencies();
+    }
 
-void QorvVoice::prepare(double) {}
+    if (retrigger)
+    {
+        sources[modSourceNote] = (float)midiNoteNumber / 127.0f;
+        sources[modSourceRandom] = random.nextFloat() * 2.0f - 1.0f;
+        restartModulators();
+    }
+}
 
-void QorvVoice::setControllerSources(float, float) {}
+void QorvVoice::setControllerSources(float modWheel, float aftertouch)
+{
+    sources[modSourceModWheel] = clampFinite(modWheel, 0.0f, 1.0f);
+    sources[modSourceAftertouch] = clampFinite(aftertouch, 0.0f, 1.0f);
+}
 
 bool QorvVoice::isAmpEnvelopeReleasingOrIdle() const
 {
-    return !isVoiceActive();
+    const int stage = ampEnvelope.getStage();
+    return stage == Envelope::Release || stage == Envelope::Idle;
 }
 
-void QorvVoice::legatoNoteChange(int midiNoteNumber, float, bool)
+float QorvVoice::getSourceValue(int source) const noexcept
 {
-    soundingNote = midiNoteNumber;
+    return juce::isPositiveAndBelow(source, (int)numModSources) ? sources[(size_t)source] : 0.0f;
+}
+
+//==============================================================================
+void QorvVoice::pitchWheelMoved(int newPitchWheelValue)
+{
+    sources[modSourcePitchBend] = pitchWheelToBend(newPitchWheelValue);
+    if (startedNote >= 0)
+        updateFrequencies();
+}
+
+void QorvVoice::controllerMoved(int controllerNumber, int newControllerValue)
+{
+    if (controllerNumber == 1)
+        sources[modSourceModWheel] = (float)juce::jlimit(0, 127, newControllerValue) / 127.0f;
+}
+
+void QorvVoice::channelPressureChanged(int newChannelPressureValue)
+{
+    sources[modSourceAftertouch] = (float)juce::jlimit(0, 127, newChannelPressureValue) / 127.0f;
+}
+
+//==============================================================================
+float QorvVoice::slotFrequency(float pitch, float transpose) const noexcept
+{
+    const float hz = 440.0f * std::exp2((pitch + transpose - 69.0f) / 12.0f);
+    return clampFinite(hz, UnisonEnsemble::minimumFrequency, UnisonEnsemble::maximumFrequency,
+                       UnisonEnsemble::minimumFrequency);
+}
+
+void QorvVoice::updateFrequencies()
+{
+    const float pitch = currentPitch + (float)pitchBendRange * sources[modSourcePitchBend];
+    const float f1 = slotFrequency(pitch, slot1.transpose);
+    const float f2 = slotFrequency(pitch, slot2.transpose);
+    analogOsc1.setFrequency(f1);
+    wavetableOsc1.setFrequency(f1);
+    analogOsc2.setFrequency(f2);
+    wavetableOsc2.setFrequency(f2);
+    subOsc.setBaseFrequency(slotFrequency(pitch, 0.0f));
+}
+
+void QorvVoice::advanceGlide(int numSamples)
+{
+    if (glideTime <= minimumGlideTime)
+    {
+        if (currentPitch != targetPitch)
+        {
+            currentPitch = targetPitch;
+            updateFrequencies();
+        }
+        return;
+    }
+
+    const float distance = targetPitch - currentPitch;
+    if (numSamples <= 0 || std::abs(distance) < 1.0e-4f)
+        return;
+
+    // An exponential approach with the glide time as its time constant, exact whatever the step length: an
+    // octave glide has 12 e^-1 semitones left after one glide time.
+    const double remaining = std::exp(-(double)numSamples / (sampleRate * (double)glideTime));
+    currentPitch = targetPitch - distance * (float)remaining;
+    updateFrequencies();
+}
+
+//==============================================================================
+void QorvVoice::readOscillatorSlot(const VoiceParameters::Oscillator& p, SlotSettings& s, AnalogOscillator& analog,
+                                   WavetableOscillator& wavetable)
+{
+    analog.waveform = truncated(p.waveform.get(), 0, AnalogOscillator::Noise);
+    s.pulseWidth = p.pulseWidth.get() * 0.01f;
+
+    const int numVoices = truncated(p.unisonVoices.get(), 1, UnisonEnsemble::maxVoices);
+    s.detune = clamp01(p.unisonDetune.get() * 0.01f);
+    const float blend = clamp01(p.unisonBlend.get() * 0.01f);
+    const float spread = clamp01(p.unisonSpread.get() * 0.01f);
+    const float drift = clamp01(p.drift.get() * 0.01f);
+    const bool phaseReset = p.unisonPhase.isOn();
+    applyUnison(analog, numVoices, s.detune, blend, spread);
+    applyUnison(wavetable, numVoices, s.detune, blend, spread);
+    analog.drift = wavetable.drift = drift;
+    analog.phaseReset = wavetable.phaseReset = phaseReset;
+
+    s.level = clampFinite(p.level.get(), 0.0f, 1.0f);
+    s.transpose = (float)(truncated(p.octave.get(), -4, 4) * 12 + truncated(p.semi.get(), -24, 24)) +
+                  clampFinite(p.fine.get(), -100.0f, 100.0f, 0.0f) * 0.01f;
+    s.pan = clampFinite(p.pan.get(), -1.0f, 1.0f, 0.0f);
+    s.mode = truncated(p.mode.get() + 0.5f, 0, 1);
+
+    if (wavetableBank != nullptr)
+        wavetable.table = wavetableBank->getTableForParameter(p.wtTable.get());
+    s.wtPosition = clamp01(p.wtPosition.get() * 0.01f);
+    wavetable.warpMode = truncated(p.wtWarpMode.get(), 0, WavetableOscillator::WarpMirror);
+    s.warpAmount = clampBipolar(p.wtWarpAmount.get() * 0.01f);
+}
+
+void QorvVoice::readEnvelope(const VoiceParameters::Envelope& p, Envelope& envelope)
+{
+    envelope.setAttack(p.attack.get());
+    envelope.setDecay(p.decay.get());
+    envelope.setSustain(p.sustain.get());
+    envelope.setRelease(p.release.get());
+    envelope.setVelocityAmount(p.velocity.get());
+    envelope.setCurve(truncated(p.curve.get(), 0, Envelope::Log));
+}
+
+void QorvVoice::readLfo(const VoiceParameters::Lfo& p, Lfo& lfo, LfoSettings& settings)
+{
+    lfo.setShape(truncated(p.shape.get(), 0, Lfo::Random));
+    settings.rateHz = p.syncEnabled.isOn() ? Lfo::tempoSyncedRateHz(p.rateSync.get(), (double)hostBpm)
+                                           : clampFinite(p.rateFree.get(), 0.0f, 1.0e6f, Lfo::fallbackRateHz);
+    lfo.setRate(settings.rateHz);
+    lfo.setRetrigger(p.retrigger.isOn());
+    lfo.setFadeIn(p.fadeIn.get());
+    lfo.setPhaseDegrees(p.phase.get());
+    settings.amount = clamp01(p.amount.get());
+    lfo.setAmount(settings.amount);
+}
+
+void QorvVoice::updateParameters()
+{
+    if (parameters.getTree() == nullptr)
+        return;
+    const auto& p = parameters;
+
+    const float oldTranspose1 = slot1.transpose, oldTranspose2 = slot2.transpose;
+    const int oldBendRange = pitchBendRange;
+
+    readOscillatorSlot(p.osc1, slot1, analogOsc1, wavetableOsc1);
+    readOscillatorSlot(p.osc2, slot2, analogOsc2, wavetableOsc2);
+
+    subOsc.setShape(truncated(p.subWaveform.get(), 0, SubOscillator::Square));
+    const int subOctave = truncated(p.subOctave.get(), SubOscillator::minimumOctave, SubOscillator::maximumOctave);
+    if (subOctave != subOsc.octave)
+        subOsc.setOctave(subOctave);
+    subLevel = clampFinite(p.subLevel.get(), 0.0f, 1.0f);
+
+    noise.setType(truncated(p.noiseColor.get(), 0, NoiseSource::Filtered));
+    noise.setFilterAmount(p.noiseFilter.get());
+    noiseLevel = clampFinite(p.noiseLevel.get(), 0.0f, 1.0f);
+
+    ringEnabled = p.ringEnabled.isOn();
+    ringLevel = clampFinite(p.ringLevel.get(), 0.0f, 1.0f);
+
+    const int filterMode = truncated(p.filterType.get(), 0, VoiceFilter::Notch);
+    filterLeft.setMode(filterMode);
+    filterRight.setMode(filterMode);
+    filterCutoff = clampFinite(p.filterCutoff.get(), VoiceFilter::minimumCutoff, VoiceFilter::maximumCutoff, 8000.0f);
+    filterResonance = clamp01(p.filterResonance.get());
+    filterDrive = clamp01(p.filterDrive.get());
+    filterEnvAmount = clampBipolar(p.filterEnvAmount.get());
+    filterKeyTrack = clampBipolar(p.filterKeyTrack.get());
+    filterVelocityAmount = clamp01(p.filterVelEnv.get());
+
+    readEnvelope(p.ampEnv, ampEnvelope);
+    readEnvelope(p.filterEnv, filterEnvelope);
+    readEnvelope(p.modEnv, modEnvelope);
+    readLfo(p.lfo1, lfo1, lfo1Settings);
+    readLfo(p.lfo2, lfo2, lfo2Settings);
+
+    for (int i = 0; i < ModMatrix::numSlots; ++i)
+    {
+        const auto& slot = p.slots[(size_t)i];
+        matrix.setSlot(i, slot.source.get(), slot.destination.get(), slot.amount.get());
+    }
+    matrix.updateActiveSlots();
+
+    pitchBendRange = truncated(p.pitchBendRange.get(), 0, 48);
+    glideTime = clampFinite(p.glideTime.get(), 0.0f, 60.0f);
+    glideMode = truncated(p.glideMode.get(), 0, 1);
+
+    // A transposition or bend range turned while a note sounds applies to that note from this block on.
+    if (startedNote >= 0 &&
+        (slot1.transpose != oldTranspose1 || slot2.transpose != oldTranspose2 || pitchBendRange != oldBendRange))
+        updateFrequencies();
+}
+
+//==============================================================================
+void QorvVoice::renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
+{
+    if (!isVoiceActive())
+        return;
+
+    updateParameters();
+
+    if (numSamples > 0 && outputBuffer.getNumChannels() > 0)
+    {
+        float* left = outputBuffer.getWritePointer(0, startSample);
+        float* right = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer(1, startSample) : nullptr;
+
+        for (int done = 0; done < numSamples && ampEnvelope.isActive();)
+        {
+            const int length = std::min(glideStepSamples, numSamples - done);
+            renderSamples(left + done, right != nullptr ? right + done : nullptr, length);
+            // The pitch of each step is the one at its start; the glide moves on after it.
+            advanceGlide(length);
+            done += length;
+        }
+    }
+
+    if (!ampEnvelope.isActive())
+        clearCurrentNote();
+}
+
+void QorvVoice::renderSamples(float* outLeft, float* outRight, int numSamples)
+{
+    const ModMatrix& m = matrix;
+    const bool anySlot = m.getNumActiveSlots() > 0;
+
+    // Every law that no active slot modulates is applied once here instead of per sample.
+    const bool modPitch1 = m.targets(modDestOsc1Pitch), modPitch2 = m.targets(modDestOsc2Pitch);
+    const bool modLevel1 = m.targets(modDestOsc1Level), modLevel2 = m.targets(modDestOsc2Level);
+    const bool modPan1 = m.targets(modDestOsc1Pan), modPan2 = m.targets(modDestOsc2Pan);
+    const bool modWidth1 = m.targets(modDestOsc1PulseWidth), modWidth2 = m.targets(modDestOsc2PulseWidth);
+    const bool modDetune1 = m.targets(modDestOsc1Detune), modDetune2 = m.targets(modDestOsc2Detune);
+    const bool modSub = m.targets(modDestSubLevel), modNoise = m.targets(modDestNoiseLevel);
+    const bool modCutoff = m.targets(modDestFilterCutoff), modResonance = m.targets(modDestFilterResonance);
+    const bool modDrive = m.targets(modDestFilterDrive), modEnvAmount = m.targets(modDestFilterEnvAmount);
+    const bool modLfo1Amount = m.targets(modDestLfo1Amount), modLfo2Amount = m.targets(modDestLfo2Amount);
+    const bool modLfo1Rate = m.targets(modDestLfo1Rate), modLfo2Rate = m.targets(modDestLfo2Rate);
+    const bool modPosition1 = m.targets(modDestOsc1WtPosition), modPosition2 = m.targets(modDestOsc2WtPosition);
+    const bool modWarp1 = m.targets(modDestOsc1WarpAmount), modWarp2 = m.targets(modDestOsc2WarpAmount);
+
+    if (!modPitch1)
+        analogOsc1.pitchModSemitones = wavetableOsc1.pitchModSemitones = 0.0f;
+    if (!modPitch2)
+        analogOsc2.pitchModSemitones = wavetableOsc2.pitchModSemitones = 0.0f;
+    if (!modWidth1)
+        analogOsc1.setPulseWidth(slot1.pulseWidth);
+    if (!modWidth2)
+        analogOsc2.setPulseWidth(slot2.pulseWidth);
+    if (!modPosition1)
+        wavetableOsc1.setPosition(slot1.wtPosition);
+    if (!modPosition2)
+        wavetableOsc2.setPosition(slot2.wtPosition);
+    if (!modWarp1)
+        wavetableOsc1.setWarpAmount(slot1.warpAmount);
+    if (!modWarp2)
+        wavetableOsc2.setWarpAmount(slot2.warpAmount);
+    UnisonEnsemble& sounding1 = slot1.mode == 1 ? static_cast<UnisonEnsemble&>(wavetableOsc1) : analogOsc1;
+    UnisonEnsemble& sounding2 = slot2.mode == 1 ? static_cast<UnisonEnsemble&>(wavetableOsc2) : analogOsc2;
+
+    // Amount and rate modulation act one sample late; without a slot on them there is nothing to carry.
+    if (!modLfo1Amount)
+    {
+        lfo1Settings.amountMod = 0.0f;
+        lfo1.amount = lfo1Settings.amount;
+    }
+    if (!modLfo2Amount)
+    {
+        lfo2Settings.amountMod = 0.0f;
+        lfo2.amount = lfo2Settings.amount;
+    }
+    if (!modLfo1Rate)
+    {
+        lfo1Settings.rateMod = 0.0f;
+        lfo1.setRate(lfo1Settings.rateHz);
+    }
+    if (!modLfo2Rate)
+    {
+        lfo2Settings.rateMod = 0.0f;
+        lfo2.setRate(lfo2Settings.rateHz);
+    }
+
+    float panLeft1, panRight1, panLeft2, panRight2;
+    panGains(slot1.pan, panLeft1, panRight1);
+    panGains(slot2.pan, panLeft2, panRight2);
+    float gainLeft1 = panLeft1 * slot1.level, gainRight1 = panRight1 * slot1.level;
+    float gainLeft2 = panLeft2 * slot2.level, gainRight2 = panRight2 * slot2.level;
+    // A slot at level 0 that nothing can open adds nothing, to the mix or to the ring modulator.
+    const bool audible1 = slot1.level > 0.0f || modLevel1;
+    const bool audible2 = slot2.level > 0.0f || modLevel2;
+    const bool subOn = subLevel > 0.0f || modSub;
+    const bool noiseOn = noiseLevel > 0.0f || modNoise;
+
+    // Filter laws (kept simple on purpose):
+    // - key tracking moves the cutoff by the pitch's distance from middle C, 1 = one octave per octave;
+    // - the filter envelope amount, plus the "Filter Env Amt" destination, held to -1..1, is scaled by velocity as
+    //   1 - filter_vel_env x (1 - velocity): at 0 velocity does nothing, at 1 the amount follows velocity;
+    // - cutoff = base x 2^(6 x cutoff destination + 6 x filter envelope x amount), held to 20..20000 Hz.
+    const float velocityScale = 1.0f - filterVelocityAmount * (1.0f - sources[modSourceVelocity]);
+    const float envAmount = filterEnvAmount * velocityScale;
+    const float keyTrackOctaves = filterKeyTrack * (currentPitch - middleC) / 12.0f;
+    const float trackedCutoff = filterCutoff * fastExp2(keyTrackOctaves);
+    const bool cutoffMoves = modCutoff || modEnvAmount || envAmount != 0.0f;
+    const auto clampCutoff = [](float hz)
+    { return hz > VoiceFilter::minimumCutoff ? std::min(hz, VoiceFilter::maximumCutoff) : VoiceFilter::minimumCutoff; };
+    setFilterPair(filterLeft, filterRight, clampCutoff(trackedCutoff), filterResonance);
+    if (!modDrive)
+        filterLeft.drive = filterRight.drive = filterDrive;
+
+    int rendered = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (modLfo1Amount)
+            lfo1.amount = clamp01(lfo1Settings.amount + lfo1Settings.amountMod);
+        if (modLfo2Amount)
+            lfo2.amount = clamp01(lfo2Settings.amount + lfo2Settings.amountMod);
+        if (modLfo1Rate)
+            lfo1.setRate(lfo1Settings.rateHz * fastExp2(lfoRateOctavesPerUnit * lfo1Settings.rateMod));
+        if (modLfo2Rate)
+            lfo2.setRate(lfo2Settings.rateHz * fastExp2(lfoRateOctavesPerUnit * lfo2Settings.rateMod));
+
+        const float ampOut = ampEnvelope.getNextSample();
+        const float filterEnvOut = filterEnvelope.getNextSample();
+        const float modEnvOut = modEnvelope.getNextSample();
+        const float lfo1Out = lfo1.getNextSample();
+        const float lfo2Out = lfo2.getNextSample();
+
+        if (anySlot)
+        {
+            sources[modSourceLfo1] = lfo1Out;
+            sources[modSourceLfo2] = lfo2Out;
+            sources[modSourceAmpEnv] = ampOut;
+            sources[modSourceFilterEnv] = filterEnvOut;
+            sources[modSourceModEnv] = modEnvOut;
+            matrix.process(sources);
+
+            if (modPitch1)
+                analogOsc1.pitchModSemitones = wavetableOsc1.pitchModSemitones =
+                    pitchSemitonesPerUnit * m.get(modDestOsc1Pitch);
+            if (modPitch2)
+                analogOsc2.pitchModSemitones = wavetableOsc2.pitchModSemitones =
+                    pitchSemitonesPerUnit * m.get(modDestOsc2Pitch);
+            if (modWidth1)
+                analogOsc1.setPulseWidth(slot1.pulseWidth + m.get(modDestOsc1PulseWidth));
+            if (modWidth2)
+                analogOsc2.setPulseWidth(slot2.pulseWidth + m.get(modDestOsc2PulseWidth));
+            if (modDetune1)
+                followDetune(sounding1, clamp01(slot1.detune + m.get(modDestOsc1Detune)));
+            if (modDetune2)
+                followDetune(sounding2, clamp01(slot2.detune + m.get(modDestOsc2Detune)));
+            if (modPosition1)
+                wavetableOsc1.setPosition(slot1.wtPosition + m.get(modDestOsc1WtPosition));
+            if (modPosition2)
+                wavetableOsc2.setPosition(slot2.wtPosition + m.get(modDestOsc2WtPosition));
+            if (modWarp1)
+                wavetableOsc1.setWarpAmount(slot1.warpAmount + m.get(modDestOsc1WarpAmount));
+            if (modWarp2)
+                wavetableOsc2.setWarpAmount(slot2.warpAmount + m.get(modDestOsc2WarpAmount));
+            if (modResonance && !cutoffMoves)
+                setFilterPair(filterLeft, filterRight, filterLeft.cutoff,
+                              clamp01(filterResonance + m.get(modDestFilterResonance)));
+            if (modDrive)
+                filterLeft.drive = filterRight.drive = clamp01(filterDrive + m.get(modDestFilterDrive));
+
+            if (modLevel1 || modPan1)
+            {
+                const float level = std::max(0.0f, slot1.level + m.get(modDestOsc1Level));
+                if (modPan1)
+                    panGains(slot1.pan + m.get(modDestOsc1Pan), panLeft1, panRight1);
+                gainLeft1 = panLeft1 * level;
+                gainRight1 = panRight1 * level;
+            }
+            if (modLevel2 || modPan2)
+            {
+                const float level = std::max(0.0f, slot2.level + m.get(modDestOsc2Level));
+                if (modPan2)
+                    panGains(slot2.pan + m.get(modDestOsc2Pan), panLeft2, panRight2);
+                gainLeft2 = panLeft2 * level;
+                gainRight2 = panRight2 * level;
+            }
+        }
+
+        if (cutoffMoves)
+        {
+            float octaves =
+                cutoffOctavesPerUnit * filterEnvOut *
+                (modEnvAmount ? clampBipolar(filterEnvAmount + m.get(modDestFilterEnvAmount)) * velocityScale
+                              : envAmount);
+            if (modCutoff)
+                octaves += cutoffOctavesPerUnit * m.get(modDestFilterCutoff);
+            const float resonance =
+                modResonance ? clamp01(filterResonance + m.get(modDestFilterResonance)) : filterResonance;
+            setFilterPair(filterLeft, filterRight, clampCutoff(trackedCutoff * fastExp2(octaves)), resonance);
+        }
+
+        float left1 = 0.0f, right1 = 0.0f, left2 = 0.0f, right2 = 0.0f;
+        if (audible1)
+        {
+            if (slot1.mode == 1)
+                wavetableOsc1.renderSample(left1, right1);
+            else
+                analogOsc1.renderSample(left1, right1);
+            left1 *= gainLeft1;
+            right1 *= gainRight1;
+        }
+        if (audible2)
+        {
+            if (slot2.mode == 1)
+                wavetableOsc2.renderSample(left2, right2);
+            else
+                analogOsc2.renderSample(left2, right2);
+            left2 *= gainLeft2;
+            right2 *= gainRight2;
+        }
+
+        float mono = 0.0f;
+        if (subOn)
+            mono += subOsc.getNextSample() * (modSub ? std::max(0.0f, subLevel + m.get(modDestSubLevel)) : subLevel);
+        if (noiseOn)
+            mono +=
+                noise.getNextSample() * (modNoise ? std::max(0.0f, noiseLevel + m.get(modDestNoiseLevel)) : noiseLevel);
+
+        float inLeft = left2 + left1 + mono;
+        float inRight = right2 + right1 + mono;
+        if (ringEnabled)
+        {
+            inLeft += left2 * left1 * ringLevel;
+            inRight += right2 * right1 * ringLevel;
+        }
+
+        const float gain = ampOut * outputGain;
+        const float outL = filterLeft.processSample(inLeft) * gain;
+        const float outR = filterRight.processSample(inRight) * gain;
+        outLeft[i] += outL;
+        if (outRight != nullptr)
+            outRight[i] += outR;
+
+        lfo1Settings.amountMod = m.get(modDestLfo1Amount);
+        lfo2Settings.amountMod = m.get(modDestLfo2Amount);
+        lfo1Settings.rateMod = m.get(modDestLfo1Rate);
+        lfo2Settings.rateMod = m.get(modDestLfo2Rate);
+
+        rendered = i + 1;
+        if (!ampEnvelope.isActive())
+            break;
+    }
+
+    if (rendered > 0)
+    {
+        masterVolumeMod = m.get(modDestMasterVolume);
+        masterPanMod = m.get(modDestMasterPan);
+    }
 }
 } // namespace Qorv
