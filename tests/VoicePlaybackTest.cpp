@@ -520,3 +520,66 @@ TEST(VoicePlayback, PitchFarAboveNyquistStaysSilentAndFinite)
         EXPECT_LT(peak(out.left, 0, (int)out.left.size()), 0.01f) << mode;
     }
 }
+
+TEST(VoicePlayback, KeyTrackingAndVelocityToFilterEnvelopeFollowTheirLaws)
+{
+    using Settings = std::vector<std::pair<juce::String, float>>;
+    const auto render = [](const Settings& settings, int note, int velocityValue)
+    {
+        Player player;
+        player.sinePatch();
+        player.set("osc1_waveform", 0.0f);
+        player.set("filter_type", 1.0f);
+        player.set("filterEnv_decay", 0.1f);
+        player.set("filterEnv_sustain", 0.2f);
+        for (const auto& s : settings)
+            player.set(s.first, s.second);
+        player.at(0, noteOn(note, velocityValue));
+        return player.render(0.3);
+    };
+    const struct
+    {
+        const char* name;
+        Settings tracked;
+        Settings equivalent;
+        int note, velocity;
+    } cases[] = {
+        {"key track 1: an octave above middle C doubles the cutoff",
+         {{"filter_cutoff", 500.0f}, {"filter_key_track", 1.0f}},
+         {{"filter_cutoff", 1000.0f}},
+         72,
+         127},
+        {"key track -0.5: two octaves below middle C doubles the cutoff",
+         {{"filter_cutoff", 500.0f}, {"filter_key_track", -0.5f}},
+         {{"filter_cutoff", 1000.0f}},
+         36,
+         127},
+        {"velocity 1 scales the envelope amount by velocity",
+         {{"filter_cutoff", 300.0f}, {"filter_env_amount", 0.6f}, {"filter_vel_env", 1.0f}},
+         {{"filter_cutoff", 300.0f}, {"filter_env_amount", 0.6f * 64.0f / 127.0f}},
+         69,
+         64},
+        {"velocity 0.5 scales it half way",
+         {{"filter_cutoff", 300.0f}, {"filter_env_amount", 0.6f}, {"filter_vel_env", 0.5f}},
+         {{"filter_cutoff", 300.0f}, {"filter_env_amount", 0.6f * (1.0f - 0.5f * (1.0f - 64.0f / 127.0f))}},
+         69,
+         64},
+    };
+    for (const auto& c : cases)
+    {
+        const auto tracked = render(c.tracked, c.note, c.velocity);
+        const auto expected = render(c.equivalent, c.note, c.velocity);
+        EXPECT_LT(relativeDifference(tracked.left, expected.left, 0, sampleAt(0.3)), 0.01) << c.name;
+    }
+}
+
+TEST(VoicePlayback, TransposingAHeldNoteTakesEffectAtTheNextBlock)
+{
+    Player player;
+    player.sinePatch();
+    player.at(0, noteOn(69));
+    player.render(0.2);
+    player.set("osc1_semi", 12.0f);
+    const auto out = player.render(0.3);
+    EXPECT_NEAR(measureFrequency(out.left, 0, sampleAt(0.3)), 880.0, 0.9);
+}
