@@ -19,7 +19,7 @@ const Qorv::Wavetable& sawSweep()
 void BM_WavetableReadPerSample(benchmark::State& state)
 {
     const auto& table = sawSweep();
-    const bool singleFrame = state.range(0) != 0;
+    const bool onFrame = state.range(0) != 0; // position fixed on frame 0, else sweeping between frames
     const float increment = 220.0f / 48000.0f;
     float phase = 0.0f;
     float position = 0.3f;
@@ -30,7 +30,7 @@ void BM_WavetableReadPerSample(benchmark::State& state)
         for (int i = 0; i < 512; ++i)
         {
             const float level = table.getMipLevelForIncrement(increment * (1.0f + 0.0001f * (float)(i & 7)));
-            sum += table.read(singleFrame ? 0.0f : position, phase, level);
+            sum += table.read(onFrame ? 0.0f : position, phase, level);
             phase += increment;
             if (phase >= 1.0f)
                 phase -= 1.0f;
@@ -42,7 +42,7 @@ void BM_WavetableReadPerSample(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 512);
 }
-BENCHMARK(BM_WavetableReadPerSample)->Arg(0)->Arg(1)->ArgNames({"singleFrame"});
+BENCHMARK(BM_WavetableReadPerSample)->Arg(0)->Arg(1)->ArgNames({"onFrame"});
 
 void BM_WavetableMipLevelChoice(benchmark::State& state)
 {
