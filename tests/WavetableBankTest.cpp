@@ -193,6 +193,24 @@ TEST(WavetableBank, StopsAtTheLastSelectableIndex)
     EXPECT_EQ(bank.size(), WavetableBank::maxTables);
 }
 
+TEST(WavetableBank, UserTablesStayWithinTheMemoryBudget)
+{
+    TempFolder temp;
+    for (const char* name : {"a.wt", "b.wt", "c.wt", "d.wt"})
+        temp.write(name, makeWt(256, {sine(256), sine(256, 2)}));
+
+    WavetableBank probe;
+    ASSERT_EQ(probe.loadFolder(temp.folder), 4);
+    const size_t oneTable = probe.getTable(0)->getMemoryBytes();
+    ASSERT_GT(oneTable, 0u);
+
+    auto bank = factoryBank();
+    bank.setUserTableBudget(oneTable * 2 + oneTable / 2);
+    EXPECT_EQ(bank.loadFolder(temp.folder), 2);
+    EXPECT_EQ(bank.getTableNames()[7], "b");
+    EXPECT_EQ(bank.size(), 8);
+}
+
 TEST(WavetableBank, LookupByIndexAndByParameter)
 {
     WavetableBank empty;

@@ -47,6 +47,8 @@ public:
     int getHighestHarmonic(int level) const noexcept;
     // Samples stored per cycle in a level; 0 for a level that does not exist.
     int getLevelLength(int level) const noexcept;
+    // Bytes of sample memory the table holds, all levels together.
+    size_t getMemoryBytes() const noexcept { return samples.size() * sizeof(float); }
     // The stored cycle of one frame in one level (getLevelLength samples), or nullptr when out of range.
     const float* getLevelFrame(int level, int frame) const noexcept;
 

@@ -38,8 +38,15 @@ int WavetableBank::loadFolder(const juce::File& folder)
         if (size() >= maxTables)
             break;
         juce::String ignoredError;
-        if (addTable(WavetableLoader::loadFromFile(file, &ignoredError)))
+        auto table = WavetableLoader::loadFromFile(file, &ignoredError);
+        if (table == nullptr || userTableBytes + table->getMemoryBytes() > userTableBudget)
+            continue;
+        const auto bytes = table->getMemoryBytes();
+        if (addTable(std::move(table)))
+        {
+            userTableBytes += bytes;
             ++added;
+        }
     }
     return added;
 }

@@ -17,6 +17,10 @@ class WavetableBank
 public:
     // The table parameters select 0 to 63; the bank never grows past that.
     static constexpr int maxTables = 64;
+    // Sample memory the user folder's tables may take together; files beyond it are skipped, so a folder full of
+    // large tables cannot exhaust the host's memory.
+    static constexpr size_t defaultUserTableBudget = size_t(512) * 1024 * 1024;
+    void setUserTableBudget(size_t bytes) noexcept { userTableBudget = bytes; }
 
     WavetableBank();
     ~WavetableBank();
@@ -52,5 +56,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<const Wavetable>> tables;
+    size_t userTableBytes = 0;
+    size_t userTableBudget = defaultUserTableBudget;
 };
 } // namespace Qorv
