@@ -139,8 +139,8 @@ BENCHMARK(BM_VoicesHeavyPatch16Notes)->Unit(benchmark::kMicrosecond)->UseRealTim
 
 namespace
 {
-// One wavetable oscillator of eight unison voices between two frames with a warp, per sample: the voice's
-// innermost loop.
+// One wavetable oscillator of eight unison voices between two frames with a warp, in the voice's steps of 64
+// samples: the voice's innermost loop.
 void BM_WavetableOscillator8Unison(benchmark::State& state)
 {
     Qorv::WavetableOscillator osc;
@@ -152,14 +152,15 @@ void BM_WavetableOscillator8Unison(benchmark::State& state)
     osc.warpMode = (int)state.range(0);
     osc.setWarpAmount(0.4f);
 
+    constexpr int step = Qorv::WavetableOscillator::maxBlockSize;
+    float left[step], right[step];
     for (auto _ : state)
     {
         float sum = 0.0f;
-        for (int i = 0; i < benchBlock; ++i)
+        for (int i = 0; i < benchBlock; i += step)
         {
-            float left, right;
-            osc.renderSample(left, right);
-            sum += left + right;
+            osc.renderBlock(left, right, step, {});
+            sum += left[0] + right[step - 1];
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -69,7 +69,6 @@ TEST(WavetableOscillator, FastReadMatchesTheTablesOwnRead)
         const float phase = random.nextFloat();
         const float level = random.nextFloat() * 12.0f - 1.0f;
         osc.setPosition(position);
-        osc.prepareRead();
         ASSERT_NEAR(osc.readTable(phase, level), table.read(position, phase, level), 2.0e-5f)
             << position << " " << phase << " " << level;
     }

@@ -75,10 +75,12 @@ void followDetune(UnisonEnsemble& osc, float detune) noexcept
 }
 
 // Both filters of a voice always share cutoff and resonance: the tangent is computed once for the left filter and
-// its coefficients copied to the right one.
+// its coefficients copied to the right one. A modulated cutoff is followed once it has moved by 1/1024 of itself
+// (under 2 cents), so that a sweeping envelope does not cost a tangent every sample.
 void setFilterPair(VoiceFilter& left, VoiceFilter& right, float cutoff, float resonance) noexcept
 {
-    if (cutoff == left.cutoff && resonance == left.resonance)
+    if (resonance == left.resonance && std::abs(cutoff - left.cutoff) < left.cutoff * (1.0f / 1024.0f) &&
+        (cutoff == left.cutoff || (cutoff != VoiceFilter::minimumCutoff && cutoff != VoiceFilter::maximumCutoff)))
         return;
     left.setCutoffAndResonance(cutoff, resonance);
     right.cutoff = left.cutoff;
@@ -427,8 +429,8 @@ void QorvVoice::renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int star
 
         for (int done = 0; done < numSamples && ampEnvelope.isActive();)
         {
-            const int length = std::min(glideStepSamples, numSamples - done);
-            renderSamples(left + done, right != nullptr ? right + done : nullptr, length);
+            const int length = std::min(stepSize, numSamples - done);
+            renderStep(left + done, right != nullptr ? right + done : nullptr, length);
             // The pitch of each step is the one at its start; the glide moves on after it.
             advanceGlide(length);
             done += length;
@@ -439,45 +441,23 @@ void QorvVoice::renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int star
         clearCurrentNote();
 }
 
-void QorvVoice::renderSamples(float* outLeft, float* outRight, int numSamples)
+void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
 {
+    numSamples = std::min(numSamples, stepSize);
     const ModMatrix& m = matrix;
     const bool anySlot = m.getNumActiveSlots() > 0;
 
-    // Every law that no active slot modulates is applied once here instead of per sample.
-    const bool modPitch1 = m.targets(modDestOsc1Pitch), modPitch2 = m.targets(modDestOsc2Pitch);
+    // Every law that no active slot modulates is applied once per step instead of per sample.
     const bool modLevel1 = m.targets(modDestOsc1Level), modLevel2 = m.targets(modDestOsc2Level);
     const bool modPan1 = m.targets(modDestOsc1Pan), modPan2 = m.targets(modDestOsc2Pan);
-    const bool modWidth1 = m.targets(modDestOsc1PulseWidth), modWidth2 = m.targets(modDestOsc2PulseWidth);
-    const bool modDetune1 = m.targets(modDestOsc1Detune), modDetune2 = m.targets(modDestOsc2Detune);
     const bool modSub = m.targets(modDestSubLevel), modNoise = m.targets(modDestNoiseLevel);
     const bool modCutoff = m.targets(modDestFilterCutoff), modResonance = m.targets(modDestFilterResonance);
     const bool modDrive = m.targets(modDestFilterDrive), modEnvAmount = m.targets(modDestFilterEnvAmount);
     const bool modLfo1Amount = m.targets(modDestLfo1Amount), modLfo2Amount = m.targets(modDestLfo2Amount);
     const bool modLfo1Rate = m.targets(modDestLfo1Rate), modLfo2Rate = m.targets(modDestLfo2Rate);
-    const bool modPosition1 = m.targets(modDestOsc1WtPosition), modPosition2 = m.targets(modDestOsc2WtPosition);
-    const bool modWarp1 = m.targets(modDestOsc1WarpAmount), modWarp2 = m.targets(modDestOsc2WarpAmount);
 
-    if (!modPitch1)
-        analogOsc1.pitchModSemitones = wavetableOsc1.pitchModSemitones = 0.0f;
-    if (!modPitch2)
-        analogOsc2.pitchModSemitones = wavetableOsc2.pitchModSemitones = 0.0f;
-    if (!modWidth1)
-        analogOsc1.setPulseWidth(slot1.pulseWidth);
-    if (!modWidth2)
-        analogOsc2.setPulseWidth(slot2.pulseWidth);
-    if (!modPosition1)
-        wavetableOsc1.setPosition(slot1.wtPosition);
-    if (!modPosition2)
-        wavetableOsc2.setPosition(slot2.wtPosition);
-    if (!modWarp1)
-        wavetableOsc1.setWarpAmount(slot1.warpAmount);
-    if (!modWarp2)
-        wavetableOsc2.setWarpAmount(slot2.warpAmount);
-    UnisonEnsemble& sounding1 = slot1.mode == 1 ? static_cast<UnisonEnsemble&>(wavetableOsc1) : analogOsc1;
-    UnisonEnsemble& sounding2 = slot2.mode == 1 ? static_cast<UnisonEnsemble&>(wavetableOsc2) : analogOsc2;
-
-    // Amount and rate modulation act one sample late; without a slot on them there is nothing to carry.
+    // Pass 1: modulators and the matrix, sample by sample. Amount and rate modulation of the LFOs act one sample
+    // late; without a slot on them there is nothing to carry.
     if (!modLfo1Amount)
     {
         lfo1Settings.amountMod = 0.0f;
@@ -499,14 +479,66 @@ void QorvVoice::renderSamples(float* outLeft, float* outRight, int numSamples)
         lfo2.setRate(lfo2Settings.rateHz);
     }
 
+    int n = numSamples;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (modLfo1Amount)
+            lfo1.amount = clamp01(lfo1Settings.amount + lfo1Settings.amountMod);
+        if (modLfo2Amount)
+            lfo2.amount = clamp01(lfo2Settings.amount + lfo2Settings.amountMod);
+        if (modLfo1Rate)
+            lfo1.setRate(lfo1Settings.rateHz * fastExp2(lfoRateOctavesPerUnit * lfo1Settings.rateMod));
+        if (modLfo2Rate)
+            lfo2.setRate(lfo2Settings.rateHz * fastExp2(lfoRateOctavesPerUnit * lfo2Settings.rateMod));
+
+        ampLevels[i] = ampEnvelope.getNextSample();
+        filterEnvLevels[i] = filterEnvelope.getNextSample();
+        const float modEnvOut = modEnvelope.getNextSample();
+        const float lfo1Out = lfo1.getNextSample();
+        const float lfo2Out = lfo2.getNextSample();
+
+        if (anySlot)
+        {
+            sources[modSourceLfo1] = lfo1Out;
+            sources[modSourceLfo2] = lfo2Out;
+            sources[modSourceAmpEnv] = ampLevels[i];
+            sources[modSourceFilterEnv] = filterEnvLevels[i];
+            sources[modSourceModEnv] = modEnvOut;
+            matrix.process(sources);
+            for (int d = 0; d < numModDestinations; ++d)
+                stepSums[(size_t)i][(size_t)d] = m.get(d);
+            lfo1Settings.amountMod = m.get(modDestLfo1Amount);
+            lfo2Settings.amountMod = m.get(modDestLfo2Amount);
+            lfo1Settings.rateMod = m.get(modDestLfo1Rate);
+            lfo2Settings.rateMod = m.get(modDestLfo2Rate);
+        }
+
+        // The voice ends with its amplitude envelope; nothing after that sample is heard.
+        if (!ampEnvelope.isActive())
+        {
+            n = i + 1;
+            break;
+        }
+    }
+    const auto sumsAt = [this, anySlot](int i) -> const float*
+    { return anySlot ? stepSums[(size_t)i].data() : noModulation.data(); };
+
+    // Pass 2: each slot's sounding oscillator renders the step.
+    const bool audible1 = slot1.level > 0.0f || modLevel1;
+    const bool audible2 = slot2.level > 0.0f || modLevel2;
+    if (audible1)
+        renderSlot(slot1, analogOsc1, wavetableOsc1, modDestOsc1Pitch, modDestOsc1PulseWidth, modDestOsc1Detune,
+                   modDestOsc1WtPosition, modDestOsc1WarpAmount, slotLeft1, slotRight1, n);
+    if (audible2)
+        renderSlot(slot2, analogOsc2, wavetableOsc2, modDestOsc2Pitch, modDestOsc2PulseWidth, modDestOsc2Detune,
+                   modDestOsc2WtPosition, modDestOsc2WarpAmount, slotLeft2, slotRight2, n);
+
+    // Pass 3: levels, pans, sub, noise, ring, the filter pair and the amplitude envelope, sample by sample.
     float panLeft1, panRight1, panLeft2, panRight2;
     panGains(slot1.pan, panLeft1, panRight1);
     panGains(slot2.pan, panLeft2, panRight2);
     float gainLeft1 = panLeft1 * slot1.level, gainRight1 = panRight1 * slot1.level;
     float gainLeft2 = panLeft2 * slot2.level, gainRight2 = panRight2 * slot2.level;
-    // A slot at level 0 that nothing can open adds nothing, to the mix or to the ring modulator.
-    const bool audible1 = slot1.level > 0.0f || modLevel1;
-    const bool audible2 = slot2.level > 0.0f || modLevel2;
     const bool subOn = subLevel > 0.0f || modSub;
     const bool noiseOn = noiseLevel > 0.0f || modNoise;
 
@@ -526,118 +558,59 @@ void QorvVoice::renderSamples(float* outLeft, float* outRight, int numSamples)
     if (!modDrive)
         filterLeft.drive = filterRight.drive = filterDrive;
 
-    int rendered = 0;
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < n; ++i)
     {
-        if (modLfo1Amount)
-            lfo1.amount = clamp01(lfo1Settings.amount + lfo1Settings.amountMod);
-        if (modLfo2Amount)
-            lfo2.amount = clamp01(lfo2Settings.amount + lfo2Settings.amountMod);
-        if (modLfo1Rate)
-            lfo1.setRate(lfo1Settings.rateHz * fastExp2(lfoRateOctavesPerUnit * lfo1Settings.rateMod));
-        if (modLfo2Rate)
-            lfo2.setRate(lfo2Settings.rateHz * fastExp2(lfoRateOctavesPerUnit * lfo2Settings.rateMod));
+        const float* sums = sumsAt(i);
 
-        const float ampOut = ampEnvelope.getNextSample();
-        const float filterEnvOut = filterEnvelope.getNextSample();
-        const float modEnvOut = modEnvelope.getNextSample();
-        const float lfo1Out = lfo1.getNextSample();
-        const float lfo2Out = lfo2.getNextSample();
-
-        if (anySlot)
+        if (cutoffMoves || modResonance)
         {
-            sources[modSourceLfo1] = lfo1Out;
-            sources[modSourceLfo2] = lfo2Out;
-            sources[modSourceAmpEnv] = ampOut;
-            sources[modSourceFilterEnv] = filterEnvOut;
-            sources[modSourceModEnv] = modEnvOut;
-            matrix.process(sources);
-
-            if (modPitch1)
-                analogOsc1.pitchModSemitones = wavetableOsc1.pitchModSemitones =
-                    pitchSemitonesPerUnit * m.get(modDestOsc1Pitch);
-            if (modPitch2)
-                analogOsc2.pitchModSemitones = wavetableOsc2.pitchModSemitones =
-                    pitchSemitonesPerUnit * m.get(modDestOsc2Pitch);
-            if (modWidth1)
-                analogOsc1.setPulseWidth(slot1.pulseWidth + m.get(modDestOsc1PulseWidth));
-            if (modWidth2)
-                analogOsc2.setPulseWidth(slot2.pulseWidth + m.get(modDestOsc2PulseWidth));
-            if (modDetune1)
-                followDetune(sounding1, clamp01(slot1.detune + m.get(modDestOsc1Detune)));
-            if (modDetune2)
-                followDetune(sounding2, clamp01(slot2.detune + m.get(modDestOsc2Detune)));
-            if (modPosition1)
-                wavetableOsc1.setPosition(slot1.wtPosition + m.get(modDestOsc1WtPosition));
-            if (modPosition2)
-                wavetableOsc2.setPosition(slot2.wtPosition + m.get(modDestOsc2WtPosition));
-            if (modWarp1)
-                wavetableOsc1.setWarpAmount(slot1.warpAmount + m.get(modDestOsc1WarpAmount));
-            if (modWarp2)
-                wavetableOsc2.setWarpAmount(slot2.warpAmount + m.get(modDestOsc2WarpAmount));
-            if (modResonance && !cutoffMoves)
-                setFilterPair(filterLeft, filterRight, filterLeft.cutoff,
-                              clamp01(filterResonance + m.get(modDestFilterResonance)));
-            if (modDrive)
-                filterLeft.drive = filterRight.drive = clamp01(filterDrive + m.get(modDestFilterDrive));
-
-            if (modLevel1 || modPan1)
-            {
-                const float level = std::max(0.0f, slot1.level + m.get(modDestOsc1Level));
-                if (modPan1)
-                    panGains(slot1.pan + m.get(modDestOsc1Pan), panLeft1, panRight1);
-                gainLeft1 = panLeft1 * level;
-                gainRight1 = panRight1 * level;
-            }
-            if (modLevel2 || modPan2)
-            {
-                const float level = std::max(0.0f, slot2.level + m.get(modDestOsc2Level));
-                if (modPan2)
-                    panGains(slot2.pan + m.get(modDestOsc2Pan), panLeft2, panRight2);
-                gainLeft2 = panLeft2 * level;
-                gainRight2 = panRight2 * level;
-            }
-        }
-
-        if (cutoffMoves)
-        {
-            float octaves =
-                cutoffOctavesPerUnit * filterEnvOut *
-                (modEnvAmount ? clampBipolar(filterEnvAmount + m.get(modDestFilterEnvAmount)) * velocityScale
-                              : envAmount);
+            float octaves = cutoffOctavesPerUnit * filterEnvLevels[i] *
+                            (modEnvAmount ? clampBipolar(filterEnvAmount + sums[modDestFilterEnvAmount]) * velocityScale
+                                          : envAmount);
             if (modCutoff)
-                octaves += cutoffOctavesPerUnit * m.get(modDestFilterCutoff);
+                octaves += cutoffOctavesPerUnit * sums[modDestFilterCutoff];
+            const float cutoff = cutoffMoves ? clampCutoff(trackedCutoff * fastExp2(octaves)) : filterLeft.cutoff;
             const float resonance =
-                modResonance ? clamp01(filterResonance + m.get(modDestFilterResonance)) : filterResonance;
-            setFilterPair(filterLeft, filterRight, clampCutoff(trackedCutoff * fastExp2(octaves)), resonance);
+                modResonance ? clamp01(filterResonance + sums[modDestFilterResonance]) : filterResonance;
+            setFilterPair(filterLeft, filterRight, cutoff, resonance);
         }
+        if (modDrive)
+            filterLeft.drive = filterRight.drive = clamp01(filterDrive + sums[modDestFilterDrive]);
 
         float left1 = 0.0f, right1 = 0.0f, left2 = 0.0f, right2 = 0.0f;
         if (audible1)
         {
-            if (slot1.mode == 1)
-                wavetableOsc1.renderSample(left1, right1);
-            else
-                analogOsc1.renderSample(left1, right1);
-            left1 *= gainLeft1;
-            right1 *= gainRight1;
+            if (modLevel1 || modPan1)
+            {
+                const float level = std::max(0.0f, slot1.level + sums[modDestOsc1Level]);
+                if (modPan1)
+                    panGains(slot1.pan + sums[modDestOsc1Pan], panLeft1, panRight1);
+                gainLeft1 = panLeft1 * level;
+                gainRight1 = panRight1 * level;
+            }
+            left1 = slotLeft1[i] * gainLeft1;
+            right1 = slotRight1[i] * gainRight1;
         }
         if (audible2)
         {
-            if (slot2.mode == 1)
-                wavetableOsc2.renderSample(left2, right2);
-            else
-                analogOsc2.renderSample(left2, right2);
-            left2 *= gainLeft2;
-            right2 *= gainRight2;
+            if (modLevel2 || modPan2)
+            {
+                const float level = std::max(0.0f, slot2.level + sums[modDestOsc2Level]);
+                if (modPan2)
+                    panGains(slot2.pan + sums[modDestOsc2Pan], panLeft2, panRight2);
+                gainLeft2 = panLeft2 * level;
+                gainRight2 = panRight2 * level;
+            }
+            left2 = slotLeft2[i] * gainLeft2;
+            right2 = slotRight2[i] * gainRight2;
         }
 
         float mono = 0.0f;
         if (subOn)
-            mono += subOsc.getNextSample() * (modSub ? std::max(0.0f, subLevel + m.get(modDestSubLevel)) : subLevel);
+            mono += subOsc.getNextSample() * (modSub ? std::max(0.0f, subLevel + sums[modDestSubLevel]) : subLevel);
         if (noiseOn)
             mono +=
-                noise.getNextSample() * (modNoise ? std::max(0.0f, noiseLevel + m.get(modDestNoiseLevel)) : noiseLevel);
+                noise.getNextSample() * (modNoise ? std::max(0.0f, noiseLevel + sums[modDestNoiseLevel]) : noiseLevel);
 
         float inLeft = left2 + left1 + mono;
         float inRight = right2 + right1 + mono;
@@ -647,27 +620,74 @@ void QorvVoice::renderSamples(float* outLeft, float* outRight, int numSamples)
             inRight += right2 * right1 * ringLevel;
         }
 
-        const float gain = ampOut * outputGain;
+        const float gain = ampLevels[i] * outputGain;
         const float outL = filterLeft.processSample(inLeft) * gain;
         const float outR = filterRight.processSample(inRight) * gain;
         outLeft[i] += outL;
         if (outRight != nullptr)
             outRight[i] += outR;
-
-        lfo1Settings.amountMod = m.get(modDestLfo1Amount);
-        lfo2Settings.amountMod = m.get(modDestLfo2Amount);
-        lfo1Settings.rateMod = m.get(modDestLfo1Rate);
-        lfo2Settings.rateMod = m.get(modDestLfo2Rate);
-
-        rendered = i + 1;
-        if (!ampEnvelope.isActive())
-            break;
     }
 
-    if (rendered > 0)
+    if (n > 0)
     {
-        masterVolumeMod = m.get(modDestMasterVolume);
-        masterPanMod = m.get(modDestMasterPan);
+        masterVolumeMod = sumsAt(n - 1)[modDestMasterVolume];
+        masterPanMod = sumsAt(n - 1)[modDestMasterPan];
+    }
+}
+
+void QorvVoice::renderSlot(SlotSettings& slot, AnalogOscillator& analog, WavetableOscillator& wavetable, int pitchDest,
+                           int widthDest, int detuneDest, int positionDest, int warpDest, float* left, float* right,
+                           int numSamples)
+{
+    const ModMatrix& m = matrix;
+    const bool modPitch = m.targets(pitchDest), modWidth = m.targets(widthDest), modDetune = m.targets(detuneDest);
+
+    if (slot.mode == 1)
+    {
+        const bool modPosition = m.targets(positionDest), modWarp = m.targets(warpDest);
+        WavetableOscillator::Modulation modulation;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (modPitch)
+                slotPitch[i] = pitchSemitonesPerUnit * stepSums[(size_t)i][(size_t)pitchDest];
+            if (modPosition)
+                slotPosition[i] = slot.wtPosition + stepSums[(size_t)i][(size_t)positionDest];
+            if (modWarp)
+                slotWarp[i] = slot.warpAmount + stepSums[(size_t)i][(size_t)warpDest];
+        }
+        if (modPitch)
+            modulation.pitchSemitones = slotPitch;
+        else
+            wavetable.pitchModSemitones = 0.0f;
+        if (modPosition)
+            modulation.position = slotPosition;
+        else
+            wavetable.setPosition(slot.wtPosition);
+        if (modWarp)
+            modulation.warpAmount = slotWarp;
+        else
+            wavetable.setWarpAmount(slot.warpAmount);
+        // The wavetable oscillator renders a step one unison voice at a time, so its detune follows the
+        // modulation once per step.
+        if (modDetune)
+            followDetune(wavetable, clamp01(slot.detune + stepSums[0][(size_t)detuneDest]));
+        wavetable.renderBlock(left, right, numSamples, modulation);
+        return;
+    }
+
+    if (!modPitch)
+        analog.pitchModSemitones = 0.0f;
+    if (!modWidth)
+        analog.setPulseWidth(slot.pulseWidth);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (modPitch)
+            analog.pitchModSemitones = pitchSemitonesPerUnit * stepSums[(size_t)i][(size_t)pitchDest];
+        if (modWidth)
+            analog.setPulseWidth(slot.pulseWidth + stepSums[(size_t)i][(size_t)widthDest]);
+        if (modDetune)
+            followDetune(analog, clamp01(slot.detune + stepSums[(size_t)i][(size_t)detuneDest]));
+        analog.renderSample(left[i], right[i]);
     }
 }
 } // namespace Qorv

@@ -12,6 +12,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 namespace Qorv
 {
 class WavetableBank;
@@ -27,8 +29,9 @@ class WavetableBank;
 class QorvVoice : public juce::SynthesiserVoice
 {
 public:
-    // Glide moves the pitch in steps of at most this many samples, so a long block does not stair-step it.
-    static constexpr int glideStepSamples = 64;
+    // A block renders in steps of at most this many samples: glide moves the pitch from step to step (so a long
+    // block does not stair-step it), and the oscillators render a step one unison voice at a time.
+    static constexpr int stepSize = WavetableOscillator::maxBlockSize;
     static constexpr float minimumGlideTime = 0.001f;
     static constexpr float outputGain = 0.5f;
 
@@ -115,7 +118,10 @@ private:
     void readEnvelope(const VoiceParameters::Envelope& p, Envelope& envelope);
     void readLfo(const VoiceParameters::Lfo& p, Lfo& lfo, LfoSettings& settings);
     void restartModulators();
-    void renderSamples(float* left, float* right, int numSamples);
+    void renderStep(float* left, float* right, int numSamples);
+    void renderSlot(SlotSettings& slot, AnalogOscillator& analog, WavetableOscillator& wavetable, int pitchDest,
+                    int widthDest, int detuneDest, int positionDest, int warpDest, float* left, float* right,
+                    int numSamples);
     float slotFrequency(float pitch, float transpose) const noexcept;
 
     double sampleRate = 48000.0;
@@ -144,5 +150,13 @@ private:
     float filterEnvAmount = 0.0f;
     float filterKeyTrack = 0.0f;
     float filterVelocityAmount = 0.0f;
+
+    // Per-sample values of the step being rendered.
+    float ampLevels[stepSize] = {};
+    float filterEnvLevels[stepSize] = {};
+    std::array<std::array<float, numModDestinations>, stepSize> stepSums{};
+    const std::array<float, numModDestinations> noModulation{};
+    float slotPitch[stepSize] = {}, slotPosition[stepSize] = {}, slotWarp[stepSize] = {};
+    float slotLeft1[stepSize] = {}, slotRight1[stepSize] = {}, slotLeft2[stepSize] = {}, slotRight2[stepSize] = {};
 };
 } // namespace Qorv

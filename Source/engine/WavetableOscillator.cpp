@@ -1,59 +1,246 @@
 #include "engine/WavetableOscillator.h"
 
-// The per-sample work lives inline in the header; the unison arithmetic is in UnisonVoice.cpp.
+#include <algorithm>
 
 namespace Qorv
 {
-void WavetableOscillator::prepareRead() noexcept
+WavetableOscillator::FramePick WavetableOscillator::pickFrames(int numFrames, float framePosition) noexcept
 {
-    if (!hasPlayableTable())
-    {
-        cachedTable = nullptr;
-        cachedNumLevels = 0;
-        return;
-    }
+    FramePick pick;
+    if (numFrames <= 1)
+        return pick;
 
-    const int numFrames = table->getNumFrames();
-    int frameIndex = 0;
-    float fraction = 0.0f;
-    if (numFrames > 1)
-    {
-        const float fp = (float)(numFrames - 1) * position;
-        frameIndex = std::min((int)fp, numFrames - 1);
-        fraction = fp - (float)frameIndex;
-    }
+    // The frame axis is clamped at both ends (the sample axis wraps).
+    const int last = numFrames - 1;
+    const float fp = (float)last * framePosition;
+    const int index = std::min((int)fp, last);
+    const float fraction = fp - (float)index;
+    pick.frames[0] = std::max(index - 1, 0);
+    pick.frames[1] = index;
+    pick.frames[2] = std::min(index + 1, last);
+    pick.frames[3] = std::min(index + 2, last);
+    // On a frame the frame's own samples are the result.
+    pick.single = fraction == 0.0f;
+    if (!pick.single)
+        hermiteWeights(fraction, pick.weights);
+    return pick;
+}
 
-    if (table != cachedTable || frameIndex != cachedFrameIndex)
-        cacheLevelFrames(frameIndex);
-
-    // On a frame (always so for a one-frame table) the frame's own samples are the result.
-    singleFrame = numFrames <= 1 || fraction == 0.0f;
-    if (!singleFrame)
+void WavetableOscillator::refreshLayout() noexcept
+{
+    layoutTable = table;
+    numLevels = table != nullptr ? table->getNumMipLevels() : 0;
+    const int numFrames = table != nullptr ? table->getNumFrames() : 0;
+    for (int level = 0; level < numLevels; ++level)
     {
-        hermiteWeights(fraction, frameWeights);
-#if QORV_WAVETABLE_SSE
-        for (int k = 0; k < 4; ++k)
-            frameWeightVectors[k] = _mm_set1_ps(frameWeights[k]);
-#endif
+        auto& l = layout[(size_t)level];
+        l.base = table->getLevelFrame(level, 0);
+        l.length = table->getLevelLength(level);
+        l.stride = numFrames > 1 ? (int)(table->getLevelFrame(level, 1) - l.base) : 0;
+        // The frames of a level lie one after the other; should a table ever store them otherwise, its frames are
+        // looked up one by one instead.
+        for (int f = 0; f < numFrames && l.base != nullptr; ++f)
+            if (table->getLevelFrame(level, f) != l.base + (size_t)f * (size_t)l.stride)
+                l.base = nullptr;
     }
 }
 
-void WavetableOscillator::cacheLevelFrames(int frameIndex) noexcept
+void WavetableOscillator::renderSample(float& left, float& right) noexcept
 {
-    cachedTable = table;
-    cachedFrameIndex = frameIndex;
-    cachedNumLevels = table->getNumMipLevels();
+    renderBlock(&left, &right, 1, {});
+}
 
-    // The frame axis is clamped at both ends (the sample axis wraps).
-    const int last = table->getNumFrames() - 1;
-    const int frames[4] = {std::max(frameIndex - 1, 0), frameIndex, std::min(frameIndex + 1, last),
-                           std::min(frameIndex + 2, last)};
-    for (int level = 0; level < cachedNumLevels; ++level)
+void WavetableOscillator::renderBlock(float* left, float* right, int numSamples, const Modulation& modulation) noexcept
+{
+    numSamples = juce::jlimit(0, maxBlockSize, numSamples);
+    std::fill(left, left + numSamples, 0.0f);
+    std::fill(right, right + numSamples, 0.0f);
+    if (numSamples == 0)
+        return;
+
+    const bool playable = hasPlayableTable();
+    if (playable && table != layoutTable)
+        refreshLayout();
+    const int numFrames = playable ? table->getNumFrames() : 1;
+
+    float maxRatio = 0.0f;
+    if (modulation.pitchSemitones != nullptr)
     {
-        auto& entry = levelFrames[(size_t)level];
-        entry.length = table->getLevelLength(level);
-        for (int k = 0; k < 4; ++k)
-            entry.frames[k] = table->getLevelFrame(level, frames[k]);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            pitchModSemitones = modulation.pitchSemitones[i];
+            pitchRatios[i] = pitchRatio();
+            maxRatio = std::max(maxRatio, pitchRatios[i]);
+        }
     }
+    else
+    {
+        maxRatio = pitchRatio();
+        std::fill(pitchRatios, pitchRatios + numSamples, maxRatio);
+    }
+
+    if (modulation.position != nullptr)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            setPosition(modulation.position[i]);
+            picks[i] = pickFrames(numFrames, position);
+        }
+    else
+        picks[0] = pickFrames(numFrames, position);
+
+    float maxBandwidth = 1.0f;
+    if (modulation.warpAmount != nullptr)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            setWarpAmount(modulation.warpAmount[i]);
+            warps[i] = makeWarpShape(warpMode, warpAmount);
+            maxBandwidth = std::max(maxBandwidth, warps[i].bandwidth);
+        }
+    else
+    {
+        warps[0] = makeWarpShape(warpMode, warpAmount);
+        maxBandwidth = warps[0].bandwidth;
+    }
+
+    // Without a table nothing sounds and no phase or drift moves.
+    if (!playable)
+        return;
+
+    // A moving position usually stays between the same four frames for a whole step; then only the weights
+    // change from sample to sample.
+    bool framesVary = false;
+    if (modulation.position != nullptr)
+        for (int i = 1; i < numSamples && !framesVary; ++i)
+            framesVary = !std::equal(picks[i].frames, picks[i].frames + 4, picks[0].frames);
+    const bool positionVaries = modulation.position != nullptr;
+    const bool warpVaries = modulation.warpAmount != nullptr;
+    if (positionVaries)
+    {
+        if (warpVaries)
+            renderVoices<true, true>(left, right, numSamples, maxRatio, maxBandwidth, framesVary);
+        else
+            renderVoices<true, false>(left, right, numSamples, maxRatio, maxBandwidth, framesVary);
+    }
+    else
+    {
+        if (warpVaries)
+            renderVoices<false, true>(left, right, numSamples, maxRatio, maxBandwidth, false);
+        else
+            renderVoices<false, false>(left, right, numSamples, maxRatio, maxBandwidth, false);
+    }
+}
+
+template <bool positionVaries, bool warpVaries>
+void WavetableOscillator::renderVoices(float* left, float* right, int numSamples, float maxRatio, float maxBandwidth,
+                                       bool framesVary) noexcept
+{
+    const float depth = driftDepth();
+    // The largest drift ratio: the drift sines sum to at most 1.5 times the depth in octaves.
+    const float driftOctaves = 1.5f * depth * 0.693147181f;
+    const float maxDrift = 1.0f + driftOctaves * (1.0f + 0.5f * driftOctaves);
+    const int top = numLevels - 1;
+    const int n = activeVoiceCount();
+
+    for (int v = 0; v < n; ++v)
+    {
+        auto& voice = voices[v];
+
+        // One mip level (or blend of two) for the whole step, from the highest increment the voice reaches in it.
+        const float highest = voice.increment * maxDrift * maxRatio * maxBandwidth;
+        const float level = table->getMipLevelForIncrement(highest);
+        const float d = level > 0.0f ? (level < (float)top ? level : (float)top) : 0.0f;
+        const int l0 = (int)d;
+        const float blend = d - (float)l0;
+        const bool twoLevels = l0 < top && blend >= 1.0e-4f;
+        const int length0 = layout[(size_t)l0].length;
+        const int length1 = twoLevels ? layout[(size_t)l0 + 1].length : 0;
+
+        FrameSet set0, set1;
+        frameSet(l0, picks[0], set0);
+        if (twoLevels)
+            frameSet(l0 + 1, picks[0], set1);
+        const WarpShape& constantWarp = warps[0];
+        const float gainLeft = voice.gain * voice.panLeft;
+        const float gainRight = voice.gain * voice.panRight;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float increment = voice.increment * advanceDrift(voice, depth) * pitchRatios[i];
+            const WarpShape& warp = warpVaries ? warps[i] : constantWarp;
+
+            const float p = voice.phase;
+            float next = p + increment;
+            const bool wrapped = next >= 1.0f;
+            if (wrapped)
+                next -= std::floor(next); // a step of a whole cycle or more (extreme pitch) still lands in [0, 1)
+            voice.phase = next;
+
+            float r;
+            if (warp.mode == WarpSync)
+            {
+                // Hard sync: the table runs syncRatio times as fast and restarts with every cycle of the
+                // oscillator.
+                r = voice.syncPhase;
+                float s = voice.syncPhase + warp.syncRatio * increment;
+                if (s >= 1.0f)
+                    s -= std::floor(s);
+                voice.syncPhase = wrapped ? 0.0f : s;
+            }
+            else
+            {
+                r = warpedPhase(warp, p);
+            }
+
+            // Nothing of a voice at or above Nyquist can be reproduced: mute it rather than fold it back.
+            if (!(increment < 0.5f))
+                continue;
+
+            // The warps keep the read phase within [0, 1]; 1 itself is the start of the next cycle.
+            r = r < 1.0f ? r : r - 1.0f;
+            if (!(r >= 0.0f))
+                r = 0.0f;
+
+            const FramePick& pick = positionVaries ? picks[i] : picks[0];
+            if (positionVaries && framesVary)
+            {
+                frameSet(l0, pick, set0);
+                if (twoLevels)
+                    frameSet(l0 + 1, pick, set1);
+            }
+            float s = readLevel(set0, pick, length0, r);
+            if (twoLevels)
+                s += (readLevel(set1, pick, length1, r) - s) * blend;
+            left[i] += s * gainLeft;
+            right[i] += s * gainRight;
+        }
+    }
+}
+
+float WavetableOscillator::readTable(float phase, float mipLevel) noexcept
+{
+    if (!hasPlayableTable())
+        return 0.0f;
+    if (table != layoutTable)
+        refreshLayout();
+
+    const int top = numLevels - 1;
+    // Written so that NaN lands on level 0 and phase 0.
+    const float d = mipLevel > 0.0f ? (mipLevel < (float)top ? mipLevel : (float)top) : 0.0f;
+    const int l0 = (int)d;
+    const float blend = d - (float)l0;
+    float ph = phase < 1.0f ? phase : phase - 1.0f;
+    if (!(ph >= 0.0f && ph < 1.0f))
+        ph = 0.0f;
+
+    const auto pick = pickFrames(table->getNumFrames(), position);
+    FrameSet set;
+    frameSet(l0, pick, set);
+    const float r0 = readLevel(set, pick, layout[(size_t)l0].length, ph);
+    if (l0 < top && blend >= 1.0e-4f)
+    {
+        frameSet(l0 + 1, pick, set);
+        return r0 + (readLevel(set, pick, layout[(size_t)l0 + 1].length, ph) - r0) * blend;
+    }
+    return r0;
 }
 } // namespace Qorv

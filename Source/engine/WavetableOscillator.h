@@ -21,9 +21,11 @@ namespace Qorv
 // whose fundamental reaches Nyquist is muted (its phase still runs). The table belongs to the bank and is only read.
 //
 // The read is the table's own (Hermite along the samples and across the frames, a linear blend between two mip
-// levels), rearranged for the unison loop: all unison voices share the frame position, so the four frames and
+// levels), rearranged for speed: all unison voices share the frame position, so the four frames around it and
 // their Hermite weights are found once per sample, and each voice blends the four frames' samples with those
-// weights before one Hermite along the samples.
+// weights before one Hermite along the samples. The voice renders steps of up to maxBlockSize samples one unison
+// voice at a time, and picks each unison voice's mip level once per step from the highest increment the voice can
+// reach in it (so a pitch rising within the step never aliases).
 class WavetableOscillator : public UnisonEnsemble
 {
 public:
@@ -35,6 +37,16 @@ public:
         WarpMirror
     };
 
+    static constexpr int maxBlockSize = 64;
+
+    // Per-sample modulation of one step; a null pointer keeps the oscillator's own setting for the whole step.
+    struct Modulation
+    {
+        const float* pitchSemitones = nullptr;
+        const float* position = nullptr;   // 0..1, clamped like setPosition
+        const float* warpAmount = nullptr; // -1..1, clamped like setWarpAmount
+    };
+
     // Frame position 0 (first frame) to 1 (last frame); a value that is not finite reads as 0.
     void setPosition(float newPosition) noexcept { position = clampFinite(newPosition, 0.0f, 1.0f); }
     // Warp amount -1 to 1; a value that is not finite reads as 0.
@@ -44,7 +56,11 @@ public:
 
     // One stereo sample: the sum of the sounding unison voices, each weighted by its gain and pan. Silence, with no
     // phase or drift moving, while there is no playable table.
-    inline void renderSample(float& left, float& right) noexcept;
+    void renderSample(float& left, float& right) noexcept;
+    // numSamples (at most maxBlockSize) stereo samples into left and right, which it overwrites; the settings the
+    // modulation leaves out stay as they are. After the step, pitchModSemitones, position and warpAmount hold the
+    // step's last values.
+    void renderBlock(float* left, float* right, int numSamples, const Modulation& modulation) noexcept;
 
     // How one sample's warp reads the table; the same for every unison voice of the sample.
     struct WarpShape
@@ -58,17 +74,12 @@ public:
         float bandwidth = 1.0f;       // widening of the spectrum, for the mip level
     };
     static inline WarpShape makeWarpShape(int mode, float amount) noexcept;
-
     // The read phase of a warp for the unwarped phase p; Sync reads its own second phase instead.
     static inline float warpedPhase(const WarpShape& warp, float p) noexcept;
 
-    // Finds the four frames around the current position and their weights; renderSample does this every sample.
-    void prepareRead() noexcept;
-    // Advances one unison voice by `increment` and returns its warped read (before gain and pan). Needs
-    // prepareRead for the current table and position.
-    inline float readVoice(UnisonVoice& voice, float increment, const WarpShape& warp) noexcept;
-    // The table at the prepared position, read at a phase in [0, 1] and a fractional mip level.
-    inline float readTable(float phase, float mipLevel) const noexcept;
+    // The table at the current position, read at a phase in [0, 1] and a fractional mip level: the same value as
+    // the table's own read.
+    float readTable(float phase, float mipLevel) noexcept;
 
     // Catmull-Rom weights of y0..y3 for a fraction t between y1 and y2.
     static inline void hermiteWeights(float t, float (&w)[4]) noexcept;
@@ -79,25 +90,46 @@ public:
     float warpAmount = 0.0f;
 
 private:
-    struct LevelFrames
+    // The four frames around a frame position and their weights across the frames.
+    struct FramePick
     {
-        const float* frames[4] = {};
+        int frames[4] = {0, 0, 0, 0};
+        float weights[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+        bool single = true;
+    };
+
+    // Where a level's frames lie: frame f starts at base + f * stride (base null: ask the table per frame).
+    struct LevelLayout
+    {
+        const float* base = nullptr;
+        int stride = 0;
         int length = 0;
     };
 
-    inline float readLevel(const LevelFrames& level, float phase) const noexcept;
-    void cacheLevelFrames(int frameIndex) noexcept;
+    // A level's four frames around the position.
+    struct FrameSet
+    {
+        const float* frames[4] = {};
+    };
 
-    // The four frames around the position in every mip level, refreshed when the table or frame index changes.
-    std::array<LevelFrames, Wavetable::maxMipLevels> levelFrames{};
-    const Wavetable* cachedTable = nullptr;
-    int cachedFrameIndex = -1;
-    int cachedNumLevels = 0;
-    float frameWeights[4] = {0.0f, 1.0f, 0.0f, 0.0f};
-#if QORV_WAVETABLE_SSE
-    __m128 frameWeightVectors[4] = {};
-#endif
-    bool singleFrame = true;
+    static FramePick pickFrames(int numFrames, float position) noexcept;
+    void refreshLayout() noexcept;
+    inline void frameSet(int level, const FramePick& pick, FrameSet& set) const noexcept;
+    // One level read: the four frames blended with the pick's weights (just frames[1] on a frame), then the
+    // Hermite along the samples.
+    static inline float readLevel(const FrameSet& set, const FramePick& pick, int length, float phase) noexcept;
+    template <bool positionVaries, bool warpVaries>
+    void renderVoices(float* left, float* right, int numSamples, float maxRatio, float maxBandwidth,
+                      bool framesVary) noexcept;
+
+    std::array<LevelLayout, Wavetable::maxMipLevels> layout{};
+    const Wavetable* layoutTable = nullptr;
+    int numLevels = 0;
+
+    // Per-sample values of the step being rendered.
+    float pitchRatios[maxBlockSize] = {};
+    FramePick picks[maxBlockSize];
+    WarpShape warps[maxBlockSize];
 };
 
 inline void WavetableOscillator::hermiteWeights(float t, float (&w)[4]) noexcept
@@ -161,9 +193,17 @@ inline float WavetableOscillator::warpedPhase(const WarpShape& warp, float p) no
     }
 }
 
-inline float WavetableOscillator::readLevel(const LevelFrames& level, float phase) const noexcept
+inline void WavetableOscillator::frameSet(int level, const FramePick& pick, FrameSet& set) const noexcept
 {
-    const int length = level.length;
+    const auto& l = layout[(size_t)level];
+    for (int k = 0; k < 4; ++k)
+        set.frames[k] = l.base != nullptr ? l.base + (size_t)pick.frames[k] * (size_t)l.stride
+                                          : table->getLevelFrame(level, pick.frames[k]);
+}
+
+inline float WavetableOscillator::readLevel(const FrameSet& set, const FramePick& pick, int length,
+                                            float phase) noexcept
+{
     const float x = phase * (float)length;
     int i = (int)x;
     const float u = x - (float)i;
@@ -172,15 +212,15 @@ inline float WavetableOscillator::readLevel(const LevelFrames& level, float phas
     if (i >= 1 && i + 2 < length)
     {
         const int start = i - 1;
-        __m128 y = _mm_loadu_ps(level.frames[1] + start);
-        if (!singleFrame)
+        __m128 y = _mm_loadu_ps(set.frames[1] + start);
+        if (!pick.single)
         {
-            y = _mm_mul_ps(y, frameWeightVectors[1]);
-            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(level.frames[0] + start), frameWeightVectors[0]));
-            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(level.frames[2] + start), frameWeightVectors[2]));
-            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(level.frames[3] + start), frameWeightVectors[3]));
+            y = _mm_mul_ps(y, _mm_set1_ps(pick.weights[1]));
+            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[0] + start), _mm_set1_ps(pick.weights[0])));
+            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[2] + start), _mm_set1_ps(pick.weights[2])));
+            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[3] + start), _mm_set1_ps(pick.weights[3])));
         }
-        // The Catmull-Rom weights of the four samples as one cubic in u per lane.
+        // The Catmull-Rom weights of the four samples, one cubic in u per lane.
         const __m128 uu = _mm_set1_ps(u);
         __m128 w =
             _mm_add_ps(_mm_mul_ps(_mm_setr_ps(-0.5f, 1.5f, -1.5f, 0.5f), uu), _mm_setr_ps(1.0f, -2.5f, 2.0f, -0.5f));
@@ -202,84 +242,12 @@ inline float WavetableOscillator::readLevel(const LevelFrames& level, float phas
     for (int k = 0; k < 4; ++k)
     {
         const int index = (i - 1 + k) & mask;
-        float y = level.frames[1][index];
-        if (!singleFrame)
-            y = y * frameWeights[1] + level.frames[0][index] * frameWeights[0] +
-                level.frames[2][index] * frameWeights[2] + level.frames[3][index] * frameWeights[3];
+        float y = set.frames[1][index];
+        if (!pick.single)
+            y = y * pick.weights[1] + set.frames[0][index] * pick.weights[0] + set.frames[2][index] * pick.weights[2] +
+                set.frames[3][index] * pick.weights[3];
         sum += y * hw[k];
     }
     return sum;
-}
-
-inline float WavetableOscillator::readTable(float phase, float mipLevel) const noexcept
-{
-    const int top = cachedNumLevels - 1;
-    if (top < 0)
-        return 0.0f;
-    // Written so that NaN lands on level 0 and phase 0.
-    const float d = mipLevel > 0.0f ? (mipLevel < (float)top ? mipLevel : (float)top) : 0.0f;
-    const int l0 = (int)d;
-    const float blend = d - (float)l0;
-    // The warps keep the phase within [0, 1]; 1 itself is the start of the next cycle. NaN reads at 0.
-    float ph = phase < 1.0f ? phase : phase - 1.0f;
-    if (!(ph >= 0.0f && ph < 1.0f))
-        ph = 0.0f;
-
-    const float r0 = readLevel(levelFrames[(size_t)l0], ph);
-    if (l0 < top && blend >= 1.0e-4f)
-        return r0 + (readLevel(levelFrames[(size_t)l0 + 1], ph) - r0) * blend;
-    return r0;
-}
-
-inline float WavetableOscillator::readVoice(UnisonVoice& voice, float increment, const WarpShape& warp) noexcept
-{
-    const float p = voice.phase;
-    float next = p + increment;
-    const bool wrapped = next >= 1.0f;
-    if (wrapped)
-        next -= std::floor(next); // a step of a whole cycle or more (extreme pitch) still lands in [0, 1)
-    voice.phase = next;
-
-    float r;
-    if (warp.mode == WarpSync)
-    {
-        // Hard sync: the table runs syncRatio times as fast and restarts with every cycle of the oscillator.
-        r = voice.syncPhase;
-        float s = voice.syncPhase + warp.syncRatio * increment;
-        if (s >= 1.0f)
-            s -= std::floor(s);
-        voice.syncPhase = wrapped ? 0.0f : s;
-    }
-    else
-    {
-        r = warpedPhase(warp, p);
-    }
-
-    // Nothing of a voice at or above Nyquist can be reproduced: mute it rather than fold it back.
-    if (!(increment < 0.5f))
-        return 0.0f;
-    return readTable(r, table->getMipLevelForIncrement(increment * warp.bandwidth));
-}
-
-inline void WavetableOscillator::renderSample(float& left, float& right) noexcept
-{
-    left = 0.0f;
-    right = 0.0f;
-    if (!hasPlayableTable())
-        return;
-
-    prepareRead();
-    const WarpShape warp = makeWarpShape(warpMode, warpAmount);
-    const float pitch = pitchRatio();
-    const float depth = driftDepth();
-    const int n = activeVoiceCount();
-    for (int i = 0; i < n; ++i)
-    {
-        auto& voice = voices[i];
-        const float increment = voice.increment * advanceDrift(voice, depth) * pitch;
-        const float s = readVoice(voice, increment, warp) * voice.gain;
-        left += s * voice.panLeft;
-        right += s * voice.panRight;
-    }
 }
 } // namespace Qorv
