@@ -135,38 +135,18 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
                                        bool framesVary) noexcept
 {
     const float depth = driftDepth();
-    // The largest drift ratio: the drift sines sum to at most 1.5 times the depth in octaves.
-    const float driftOctaves = 1.5f * depth * 0.693147181f;
-    const float maxDrift = 1.0f + driftOctaves * (1.0f + 0.5f * driftOctaves);
-    const int top = numLevels - 1;
     const int n = activeVoiceCount();
+    const WarpShape& constantWarp = warps[0];
 
-    for (int v = 0; v < n; ++v)
+    // First the read phases of every unison voice, sample by sample: each voice's phase and drift carry from
+    // sample to sample, so the voices are advanced side by side, where their chains can overlap.
+    for (int i = 0; i < numSamples; ++i)
     {
-        auto& voice = voices[v];
-
-        // One mip level (or blend of two) for the whole step, from the highest increment the voice reaches in it.
-        const float highest = voice.increment * maxDrift * maxRatio * maxBandwidth;
-        const float level = table->getMipLevelForIncrement(highest);
-        const float d = level > 0.0f ? (level < (float)top ? level : (float)top) : 0.0f;
-        const int l0 = (int)d;
-        const float blend = d - (float)l0;
-        const bool twoLevels = l0 < top && blend >= 1.0e-4f;
-        const int length0 = layout[(size_t)l0].length;
-        const int length1 = twoLevels ? layout[(size_t)l0 + 1].length : 0;
-
-        FrameSet set0, set1;
-        frameSet(l0, picks[0], set0);
-        if (twoLevels)
-            frameSet(l0 + 1, picks[0], set1);
-        const WarpShape& constantWarp = warps[0];
-        const float gainLeft = voice.gain * voice.panLeft;
-        const float gainRight = voice.gain * voice.panRight;
-
-        for (int i = 0; i < numSamples; ++i)
+        const WarpShape& warp = warpVaries ? warps[i] : constantWarp;
+        for (int v = 0; v < n; ++v)
         {
+            auto& voice = voices[v];
             const float increment = voice.increment * advanceDrift(voice, depth) * pitchRatios[i];
-            const WarpShape& warp = warpVaries ? warps[i] : constantWarp;
 
             const float p = voice.phase;
             float next = p + increment;
@@ -191,15 +171,45 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
                 r = warpedPhase(warp, p);
             }
 
-            // Nothing of a voice at or above Nyquist can be reproduced: mute it rather than fold it back.
-            if (!(increment < 0.5f))
-                continue;
-
-            // The warps keep the read phase within [0, 1]; 1 itself is the start of the next cycle.
+            // The warps keep the read phase within [0, 1]; 1 itself is the start of the next cycle. Nothing of a
+            // voice at or above Nyquist can be reproduced: it is muted (marked -1) rather than folded back.
             r = r < 1.0f ? r : r - 1.0f;
-            if (!(r >= 0.0f))
-                r = 0.0f;
+            readPhases[v][i] = increment < 0.5f && r >= 0.0f ? r : -1.0f;
+        }
+    }
 
+    // Then the reads, one unison voice at a time; they do not depend on one another.
+    // The largest drift ratio: the drift sines sum to at most 1.5 times the depth in octaves.
+    const float driftOctaves = 1.5f * depth * 0.693147181f;
+    const float maxDrift = 1.0f + driftOctaves * (1.0f + 0.5f * driftOctaves);
+    const int top = numLevels - 1;
+    for (int v = 0; v < n; ++v)
+    {
+        const auto& voice = voices[v];
+
+        // One mip level (or blend of two) for the whole step, from the highest increment the voice reaches in it.
+        const float highest = voice.increment * maxDrift * maxRatio * maxBandwidth;
+        const float level = table->getMipLevelForIncrement(highest);
+        const float d = level > 0.0f ? (level < (float)top ? level : (float)top) : 0.0f;
+        const int l0 = (int)d;
+        const float blend = d - (float)l0;
+        const bool twoLevels = l0 < top && blend >= 1.0e-4f;
+        const int length0 = layout[(size_t)l0].length;
+        const int length1 = twoLevels ? layout[(size_t)l0 + 1].length : 0;
+
+        FrameSet set0, set1;
+        frameSet(l0, picks[0], set0);
+        if (twoLevels)
+            frameSet(l0 + 1, picks[0], set1);
+        const float gainLeft = voice.gain * voice.panLeft;
+        const float gainRight = voice.gain * voice.panRight;
+        const float* phases = readPhases[v];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float r = phases[i];
+            if (r < 0.0f)
+                continue;
             const FramePick& pick = positionVaries ? picks[i] : picks[0];
             if (positionVaries && framesVary)
             {

@@ -130,6 +130,7 @@ private:
     float pitchRatios[maxBlockSize] = {};
     FramePick picks[maxBlockSize];
     WarpShape warps[maxBlockSize];
+    float readPhases[maxVoices][maxBlockSize] = {}; // -1: muted
 };
 
 inline void WavetableOscillator::hermiteWeights(float t, float (&w)[4]) noexcept
