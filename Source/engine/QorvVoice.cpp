@@ -100,7 +100,7 @@ QorvVoice::QorvVoice()
     sources[modSourceVelocity] = 1.0f;
     sources[modSourceNote] = 0.5f;
     // Until the processor prepares it (the framework reports a rate of 0 until then) the voice runs at 48000 Hz.
-    prepareMembers(48000.0);
+    prepareMembers(defaultSampleRate);
 }
 
 bool QorvVoice::canPlaySound(juce::SynthesiserSound* sound)
@@ -111,7 +111,7 @@ bool QorvVoice::canPlaySound(juce::SynthesiserSound* sound)
 //==============================================================================
 void QorvVoice::prepareMembers(double newSampleRate)
 {
-    sampleRate = newSampleRate > 0.0 && std::isfinite(newSampleRate) ? newSampleRate : 48000.0;
+    sampleRate = usableSampleRate(newSampleRate);
     analogOsc1.prepare(sampleRate);
     analogOsc2.prepare(sampleRate);
     wavetableOsc1.prepare(sampleRate);

@@ -124,7 +124,7 @@ private:
                     int numSamples);
     float slotFrequency(float pitch, float transpose) const noexcept;
 
-    double sampleRate = 48000.0;
+    double sampleRate = defaultSampleRate;
     juce::Random random;
     ModMatrix matrix;
     ModMatrix::SourceValues sources{};

@@ -151,8 +151,7 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
             const float p = voice.phase;
             float next = p + increment;
             const bool wrapped = next >= 1.0f;
-            if (wrapped)
-                next -= std::floor(next); // a step of a whole cycle or more (extreme pitch) still lands in [0, 1)
+            wrapPhase(next);
             voice.phase = next;
 
             float r;
@@ -162,8 +161,7 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
                 // oscillator.
                 r = voice.syncPhase;
                 float s = voice.syncPhase + warp.syncRatio * increment;
-                if (s >= 1.0f)
-                    s -= std::floor(s);
+                wrapPhase(s);
                 voice.syncPhase = wrapped ? 0.0f : s;
             }
             else
