@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "VoiceTestHelpers.h"
 
 #include "engine/ModMatrix.h"
@@ -280,4 +281,50 @@ TEST(QorvVoice, MonoOutputGetsTheLeftSideOnly)
     for (int i = 0; i < 512; ++i)
         ASSERT_EQ(mono.getSample(0, i), stereo.getSample(0, i)) << i;
     EXPECT_GT(stereo.getMagnitude(0, 0, 512), 1.5f * stereo.getMagnitude(1, 0, 512));
+}
+
+TEST(QorvVoice, EveryPathOfTheRenderRunsWithoutAllocating)
+{
+    // Both oscillator kinds, every warp, a moving frame position, table changes, and every destination in use.
+    VoiceTest::Player player;
+    for (const char* osc : {"osc1", "osc2"})
+    {
+        const juce::String o(osc);
+        player.set(o + "_unison_voices", 8.0f);
+        player.set(o + "_wt_warp_amount", 50.0f);
+    }
+    player.set("osc1_mode", 1.0f);
+    player.set("sub_level", 0.5f);
+    player.set("noise_level", 0.3f);
+    player.set("ring_enabled", 1.0f);
+    player.set("filter_env_amount", 0.5f);
+    player.set("lfo1_amount", 1.0f);
+    player.set("lfo2_amount", 1.0f);
+    player.set("lfo2_sync_enabled", 1.0f);
+    juce::MidiBuffer midi;
+    midi.ensureSize(4096);
+    juce::AudioBuffer<float> buffer(2, 512);
+
+    for (int block = 0; block < 64; ++block)
+    {
+        // The patch moves between blocks, as automation would.
+        for (int slot = 1; slot <= 8; ++slot)
+            player.setSlot(slot, 1 + (block + slot) % 11, 1 + (block * 3 + slot * 5) % 26, 0.3f);
+        player.set("osc1_wt_warp_mode", (float)(block % 4));
+        player.set("osc2_mode", (float)(block / 8 % 2));
+        player.set("osc2_wt_table", (float)(block % 7));
+        midi.clear();
+        midi.addEvent(VoiceTest::noteOn(40 + block % 40, 100), block % 500);
+        midi.addEvent(juce::MidiMessage::pitchWheel(1, block * 250), 100);
+        midi.addEvent(VoiceTest::noteOff(40 + (block + 30) % 40), 300);
+        std::size_t allocations;
+        {
+            QorvTest::AllocationCounter counter;
+            player.processor.processBlock(buffer, midi);
+            allocations = counter.count();
+        }
+        ASSERT_EQ(allocations, 0u) << "block " << block;
+        for (int i = 0; i < 512; ++i)
+            ASSERT_TRUE(std::isfinite(buffer.getSample(0, i)));
+    }
 }
