@@ -23,9 +23,10 @@ class WavetableBank;
 // eight-slot modulation matrix.
 //
 // The voice copies the parameters it uses at every note start and at the start of every rendered sub-block
-// (a snapshot of atomic loads), then renders sample by sample. Settings that cost work to apply (unison layouts,
-// coefficients) are applied only when they change, and every per-sample law that no slot modulates is evaluated
-// once per block instead.
+// (a snapshot of atomic loads), then renders in steps of up to 64 samples: envelopes, LFOs and the matrix sample by
+// sample, then each slot's oscillator for the whole step, then mix, ring, filters and amplitude sample by sample.
+// Settings that cost work to apply (unison layouts, coefficients) are applied only when they change, and every
+// per-sample law that no slot modulates is evaluated once per step instead.
 class QorvVoice : public juce::SynthesiserVoice
 {
 public:
