@@ -6,9 +6,9 @@
 
 namespace Qorv
 {
-// The voice's filter: a tanh drive stage, then a topology-preserving-transform state-variable filter (trapezoidal
-// integrators) in LP12, LP24 (two cascaded stages), HP, BP or notch. The tangent is evaluated only when cutoff or
-// resonance change, the drive's gain correction only when the drive changes.
+// The voice's filter: a tanh drive stage (the rational fastTanh), then a topology-preserving-transform state-variable
+// filter (trapezoidal integrators) in LP12, LP24 (two cascaded stages), HP, BP or notch. The tangent is evaluated only
+// when cutoff or resonance change, the drive's gain correction only when the drive changes.
 class VoiceFilter
 {
 public:
@@ -91,7 +91,7 @@ inline float VoiceFilter::processSample(float x) noexcept
 
     if (drive != driveComputedFor)
         setDrive(drive);
-    const float y = std::tanh(driveGain * x) * driveCorrection;
+    const float y = fastTanh(driveGain * x) * driveCorrection;
 
     const float e = y - ic2;
     const float band = a1 * ic1 + a2 * e;
