@@ -49,6 +49,30 @@ void UnisonEnsemble::syncDrift(UnisonVoice& voice) noexcept
     voice.driftStepVersineFast = versine(twoPi * voice.driftIncrementFast);
 }
 
+void UnisonEnsemble::advanceDriftRamp(int numSamples, float (&start)[maxVoices], float (&slope)[maxVoices]) noexcept
+{
+    const float depth = driftDepth();
+    const int n = activeVoiceCount();
+    const int length = std::max(numSamples, 1);
+    for (int v = 0; v < maxVoices; ++v)
+    {
+        start[v] = 1.0f;
+        slope[v] = 0.0f;
+        if (v >= n || numSamples <= 0)
+            continue;
+        auto& voice = voices[v];
+        const float first = driftRatio(voice, depth);
+        voice.driftPhaseSlow += voice.driftIncrementSlow * numSamples;
+        voice.driftPhaseFast += voice.driftIncrementFast * numSamples;
+        wrapPhase(voice.driftPhaseSlow);
+        wrapPhase(voice.driftPhaseFast);
+        setDriftSine(voice.driftPhaseSlow, voice.driftSinSlow, voice.driftCosSlow);
+        setDriftSine(voice.driftPhaseFast, voice.driftSinFast, voice.driftCosFast);
+        start[v] = first;
+        slope[v] = (driftRatio(voice, depth) - first) / (float)length;
+    }
+}
+
 void UnisonEnsemble::resetPhases() noexcept
 {
     for (auto& voice : voices)

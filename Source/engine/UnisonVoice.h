@@ -79,6 +79,12 @@ public:
     // Recomputes a voice's drift sines and rotation steps from its drift phases and increments; prepare does this
     // for every voice after drawing them.
     static void syncDrift(UnisonVoice& voice) noexcept;
+    // The drift of a whole step of numSamples for the sounding voices, for the oscillators' block renders: the
+    // ratio of sample i is start[v] + i slope[v], a straight line through the exact ratios at the step's first
+    // sample and at the one after its last (the drift moves by at most a millionth of its range per sample, so the
+    // line is within 1e-9 of the curve over a step of 64). The drift phases move on by numSamples and their sines
+    // are recomputed. Voices past the sounding ones get a ratio of 1 and keep their drift.
+    void advanceDriftRamp(int numSamples, float (&start)[maxVoices], float (&slope)[maxVoices]) noexcept;
 
     // Sounding voices, safe to loop over even if numVoices was written directly.
     int activeVoiceCount() const noexcept
@@ -101,22 +107,27 @@ public:
     juce::Random random;
 
 private:
+    // The drift ratio at the voice's current drift sines.
+    static inline float driftRatio(const UnisonVoice& voice, float depth) noexcept;
     // One drift oscillator: the phase advances, and its sine and cosine rotate with it (or are recomputed at a wrap).
     static inline void advanceDriftSine(double& phase, double increment, float& sine, float& cosine, float stepSine,
                                         float stepVersine) noexcept;
     static inline void setDriftSine(double phase, float& sine, float& cosine) noexcept;
 };
 
+inline float UnisonEnsemble::driftRatio(const UnisonVoice& voice, float depth) noexcept
+{
+    if (depth == 0.0f)
+        return 1.0f;
+    // The wander is at most 10 cents (|y| < 0.006), where 1 + y + y^2 / 2 is closer to 2^octaves than the
+    // table (error below 4e-8).
+    const float y = (voice.driftSinFast * 0.5f + voice.driftSinSlow) * depth * 0.693147181f;
+    return 1.0f + y * (1.0f + y * 0.5f);
+}
+
 inline float UnisonEnsemble::advanceDrift(UnisonVoice& voice, float depth) noexcept
 {
-    float ratio = 1.0f;
-    if (depth != 0.0f)
-    {
-        // The wander is at most 10 cents (|y| < 0.006), where 1 + y + y^2 / 2 is closer to 2^octaves than the
-        // table (error below 4e-8).
-        const float y = (voice.driftSinFast * 0.5f + voice.driftSinSlow) * depth * 0.693147181f;
-        ratio = 1.0f + y * (1.0f + y * 0.5f);
-    }
+    const float ratio = driftRatio(voice, depth);
 
     advanceDriftSine(voice.driftPhaseSlow, voice.driftIncrementSlow, voice.driftSinSlow, voice.driftCosSlow,
                      voice.driftStepSinSlow, voice.driftStepVersineSlow);

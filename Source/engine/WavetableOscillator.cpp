@@ -130,24 +130,91 @@ void WavetableOscillator::renderBlock(float* left, float* right, int numSamples,
     }
 }
 
-template <bool positionVaries, bool warpVaries>
-void WavetableOscillator::renderVoices(float* left, float* right, int numSamples, float maxRatio, float maxBandwidth,
-                                       bool framesVary) noexcept
+template <int mode, bool warpVaries> void WavetableOscillator::advancePhases(int numSamples, int numVoices) noexcept
 {
-    const float depth = driftDepth();
-    const int n = activeVoiceCount();
-    const WarpShape& constantWarp = warps[0];
-
-    // First the read phases of every unison voice, sample by sample: each voice's phase and drift carry from
-    // sample to sample, so the voices are advanced side by side, where their chains can overlap.
-    for (int i = 0; i < numSamples; ++i)
+    // Every voice's phase carries from sample to sample; the voices are independent, so four advance side by side
+    // in one vector. The warp mode is fixed for the step, only its amount may move.
+#if QORV_WAVETABLE_SSE
+    alignas(16) float phase[maxVoices], sync[maxVoices], increment[maxVoices];
+    for (int v = 0; v < maxVoices; ++v)
     {
-        const WarpShape& warp = warpVaries ? warps[i] : constantWarp;
-        for (int v = 0; v < n; ++v)
+        phase[v] = voices[v].phase;
+        sync[v] = voices[v].syncPhase;
+        increment[v] = v < numVoices ? voices[v].increment : 0.0f;
+    }
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f), minusOne = _mm_set1_ps(-1.0f);
+    const __m128 zero = _mm_setzero_ps();
+    // x - floor(x) for x >= 0 (phases and steps are never negative, and far below 2^31).
+    const auto fraction = [](__m128 x) { return _mm_sub_ps(x, _mm_cvtepi32_ps(_mm_cvttps_epi32(x))); };
+    const auto select = [](__m128 mask, __m128 a, __m128 b)
+    { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    for (int g = 0; g < numVoices; g += 4)
+    {
+        __m128 p = _mm_load_ps(phase + g);
+        __m128 sp = _mm_load_ps(sync + g);
+        const __m128 base = _mm_load_ps(increment + g);
+        const __m128 drift0 = _mm_load_ps(driftStart + g);
+        const __m128 driftStep = _mm_load_ps(driftSlope + g);
+        for (int i = 0; i < numSamples; ++i)
         {
-            auto& voice = voices[v];
-            const float increment = voice.increment * advanceDrift(voice, depth) * pitchRatios[i];
+            const WarpShape& warp = warpVaries ? warps[i] : warps[0];
+            const __m128 drift = _mm_add_ps(drift0, _mm_mul_ps(driftStep, _mm_set1_ps((float)i)));
+            const __m128 inc = _mm_mul_ps(_mm_mul_ps(base, drift), _mm_set1_ps(pitchRatios[i]));
+            __m128 next = _mm_add_ps(p, inc);
+            const __m128 wrapped = _mm_cmpge_ps(next, one);
+            next = fraction(next);
 
+            __m128 r;
+            if constexpr (mode == WarpBend)
+            {
+                const __m128 knee = _mm_set1_ps(warp.knee);
+                const __m128 first = _mm_mul_ps(p, _mm_set1_ps(warp.firstHalfScale));
+                const __m128 second =
+                    _mm_add_ps(_mm_mul_ps(_mm_sub_ps(p, knee), _mm_set1_ps(warp.secondHalfScale)), half);
+                r = select(_mm_cmplt_ps(p, knee), first, second);
+            }
+            else if constexpr (mode == WarpMirror)
+            {
+                const __m128 twice = _mm_add_ps(p, p);
+                const __m128 folded = select(_mm_cmplt_ps(p, half), twice, _mm_sub_ps(_mm_add_ps(one, one), twice));
+                r = _mm_add_ps(p, _mm_mul_ps(_mm_sub_ps(folded, p), _mm_set1_ps(warp.amount)));
+            }
+            else if constexpr (mode == WarpSync)
+            {
+                // Hard sync: the table runs syncRatio times as fast and restarts with every cycle of the
+                // oscillator.
+                r = sp;
+                const __m128 s = fraction(_mm_add_ps(sp, _mm_mul_ps(_mm_set1_ps(warp.syncRatio), inc)));
+                sp = _mm_andnot_ps(wrapped, s);
+            }
+            else
+            {
+                r = p;
+            }
+            p = next;
+
+            // The warps keep the read phase within [0, 1]; 1 itself is the start of the next cycle. Nothing of a
+            // voice at or above Nyquist can be reproduced: it is muted (marked -1) rather than folded back.
+            r = select(_mm_cmplt_ps(r, one), r, _mm_sub_ps(r, one));
+            const __m128 audible = _mm_and_ps(_mm_cmplt_ps(inc, half), _mm_cmpge_ps(r, zero));
+            _mm_store_ps(&readPhases[i][g], select(audible, r, minusOne));
+        }
+        _mm_store_ps(phase + g, p);
+        _mm_store_ps(sync + g, sp);
+    }
+    for (int v = 0; v < numVoices; ++v)
+    {
+        voices[v].phase = phase[v];
+        voices[v].syncPhase = sync[v];
+    }
+#else
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = voices[v];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const WarpShape& warp = warpVaries ? warps[i] : warps[0];
+            const float increment = voice.increment * (driftStart[v] + driftSlope[v] * (float)i) * pitchRatios[i];
             const float p = voice.phase;
             float next = p + increment;
             const bool wrapped = next >= 1.0f;
@@ -155,10 +222,8 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
             voice.phase = next;
 
             float r;
-            if (warp.mode == WarpSync)
+            if constexpr (mode == WarpSync)
             {
-                // Hard sync: the table runs syncRatio times as fast and restarts with every cycle of the
-                // oscillator.
                 r = voice.syncPhase;
                 float s = voice.syncPhase + warp.syncRatio * increment;
                 wrapPhase(s);
@@ -168,12 +233,36 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
             {
                 r = warpedPhase(warp, p);
             }
-
-            // The warps keep the read phase within [0, 1]; 1 itself is the start of the next cycle. Nothing of a
-            // voice at or above Nyquist can be reproduced: it is muted (marked -1) rather than folded back.
             r = r < 1.0f ? r : r - 1.0f;
-            readPhases[v][i] = increment < 0.5f && r >= 0.0f ? r : -1.0f;
+            readPhases[i][v] = increment < 0.5f && r >= 0.0f ? r : -1.0f;
         }
+    }
+#endif
+}
+
+template <bool positionVaries, bool warpVaries>
+void WavetableOscillator::renderVoices(float* left, float* right, int numSamples, float maxRatio, float maxBandwidth,
+                                       bool framesVary) noexcept
+{
+    const float depth = driftDepth();
+    const int n = activeVoiceCount();
+
+    // First the read phases of every unison voice, sample by sample.
+    advanceDriftRamp(numSamples, driftStart, driftSlope);
+    switch (warps[0].mode)
+    {
+        case WarpBend:
+            advancePhases<WarpBend, warpVaries>(numSamples, n);
+            break;
+        case WarpSync:
+            advancePhases<WarpSync, warpVaries>(numSamples, n);
+            break;
+        case WarpMirror:
+            advancePhases<WarpMirror, warpVaries>(numSamples, n);
+            break;
+        default:
+            advancePhases<WarpOff, warpVaries>(numSamples, n);
+            break;
     }
 
     // Then the reads, one unison voice at a time; they do not depend on one another.
@@ -201,11 +290,9 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
             frameSet(l0 + 1, picks[0], set1);
         const float gainLeft = voice.gain * voice.panLeft;
         const float gainRight = voice.gain * voice.panRight;
-        const float* phases = readPhases[v];
-
         for (int i = 0; i < numSamples; ++i)
         {
-            const float r = phases[i];
+            const float r = readPhases[i][v];
             if (r < 0.0f)
                 continue;
             const FramePick& pick = positionVaries ? picks[i] : picks[0];

@@ -121,6 +121,8 @@ private:
     template <bool positionVaries, bool warpVaries>
     void renderVoices(float* left, float* right, int numSamples, float maxRatio, float maxBandwidth,
                       bool framesVary) noexcept;
+    // The read phases of every sounding unison voice for the step (and the phases moved on past it).
+    template <int mode, bool warpVaries> void advancePhases(int numSamples, int numVoices) noexcept;
 
     std::array<LevelLayout, Wavetable::maxMipLevels> layout{};
     const Wavetable* layoutTable = nullptr;
@@ -130,7 +132,9 @@ private:
     float pitchRatios[maxBlockSize] = {};
     FramePick picks[maxBlockSize];
     WarpShape warps[maxBlockSize];
-    float readPhases[maxVoices][maxBlockSize] = {}; // -1: muted
+    alignas(16) float readPhases[maxBlockSize][maxVoices] = {}; // -1: muted
+    alignas(16) float driftStart[maxVoices] = {};
+    alignas(16) float driftSlope[maxVoices] = {};
 };
 
 inline void WavetableOscillator::hermiteWeights(float t, float (&w)[4]) noexcept
