@@ -27,8 +27,17 @@ public:
         pulseWidth = std::isfinite(width) ? juce::jlimit(minimumPulseWidth, maximumPulseWidth, width) : 0.5f;
     }
 
+    // Longest step renderBlock takes.
+    static constexpr int maxBlockSize = 64;
+
     // One stereo sample: the sum of the sounding unison voices, each weighted by its gain and pan.
     inline void renderSample(float& left, float& right) noexcept;
+    // numSamples (at most maxBlockSize) stereo samples into left and right, which it overwrites: the same sound as
+    // renderSample per sample, with the drift as a line over the step (UnisonEnsemble::advanceDriftRamp). Per-sample
+    // pitch modulation in semitones and pulse widths may be given (null: pitchModSemitones and pulseWidth for the
+    // whole step); afterwards pitchModSemitones and pulseWidth hold the step's last values.
+    void renderBlock(float* left, float* right, int numSamples, const float* pitchSemitones,
+                     const float* pulseWidths) noexcept;
 
     // One unison voice's value at its phase with dt as the edge-correction step, then its phase advances by dt.
     inline float renderVoiceSample(UnisonVoice& voice, float dt) noexcept;
@@ -38,6 +47,17 @@ public:
 
     int waveform = Saw;
     float pulseWidth = 0.5f;
+
+private:
+    template <int shape> void renderVoices(float* left, float* right, int numSamples, bool widthVaries) noexcept;
+
+    // Per-sample values of the step being rendered.
+    alignas(16) float pitchRatios[maxBlockSize] = {};
+    alignas(16) float widths[maxBlockSize] = {};
+    alignas(16) float phases[maxBlockSize] = {};
+    alignas(16) float steps[maxBlockSize] = {};
+    float driftStart[maxVoices] = {};
+    float driftSlope[maxVoices] = {};
 };
 
 inline float AnalogOscillator::renderVoiceSample(UnisonVoice& voice, float dt) noexcept

@@ -679,6 +679,19 @@ void QorvVoice::renderSlot(SlotSettings& slot, AnalogOscillator& analog, Wavetab
         analog.pitchModSemitones = 0.0f;
     if (!modWidth)
         analog.setPulseWidth(slot.pulseWidth);
+    if (!modDetune)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (modPitch)
+                slotPitch[i] = pitchSemitonesPerUnit * stepSums[(size_t)i][(size_t)pitchDest];
+            if (modWidth)
+                slotWidth[i] = slot.pulseWidth + stepSums[(size_t)i][(size_t)widthDest];
+        }
+        analog.renderBlock(left, right, numSamples, modPitch ? slotPitch : nullptr, modWidth ? slotWidth : nullptr);
+        return;
+    }
+    // Detune modulation re-lays the unison out as it moves, which the block render cannot follow.
     for (int i = 0; i < numSamples; ++i)
     {
         if (modPitch)

@@ -33,6 +33,7 @@ public:
     // A block renders in steps of at most this many samples: glide moves the pitch from step to step (so a long
     // block does not stair-step it), and the oscillators render a step one unison voice at a time.
     static constexpr int stepSize = WavetableOscillator::maxBlockSize;
+    static_assert(stepSize <= AnalogOscillator::maxBlockSize, "the analog oscillator renders whole steps");
     static constexpr float minimumGlideTime = 0.001f;
     static constexpr float outputGain = 0.5f;
 
@@ -157,7 +158,7 @@ private:
     float filterEnvLevels[stepSize] = {};
     std::array<std::array<float, numModDestinations>, stepSize> stepSums{};
     const std::array<float, numModDestinations> noModulation{};
-    float slotPitch[stepSize] = {}, slotPosition[stepSize] = {}, slotWarp[stepSize] = {};
+    float slotPitch[stepSize] = {}, slotPosition[stepSize] = {}, slotWarp[stepSize] = {}, slotWidth[stepSize] = {};
     float slotLeft1[stepSize] = {}, slotRight1[stepSize] = {}, slotLeft2[stepSize] = {}, slotRight2[stepSize] = {};
 };
 } // namespace Qorv
