@@ -9,7 +9,6 @@
 namespace
 {
 const juce::Identifier stateType{"QORV"};
-const juce::Identifier paramType{"PARAM"};
 const juce::Identifier idProperty{"id"};
 const juce::Identifier valueProperty{"value"};
 const juce::Identifier midiLearnType{"MIDI_LEARN"};
@@ -364,18 +363,22 @@ void QORVAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
         if (!child.hasType(midiLearnType))
             tree.appendChild(child.createCopy(), nullptr);
 
-    // "nan" and "inf" parse as numbers; such a value keeps the parameter where it is.
+    // The framework binds a parameter to any child that carries its "id", whatever the child's type, and reads the
+    // value text with its own number reader. Every value therefore goes in as a number read by the shared rule;
+    // text that is no usable number ("nan", "inf", words, an exponent too long to read) keeps the parameter where
+    // it is.
     for (auto child : tree)
     {
-        if (!child.hasType(paramType) || !child.hasProperty(valueProperty))
+        if (!child.hasProperty(valueProperty))
             continue;
-        const double v = child.getProperty(valueProperty);
-        if (std::isfinite(v))
+        const auto id = child.getProperty(idProperty).toString();
+        if (apvts.getParameter(id) == nullptr)
+        {
+            child.removeProperty(valueProperty, nullptr); // nothing reads it, and a saved state carries no junk
             continue;
-        if (auto* parameter = apvts.getParameter(child.getProperty(idProperty).toString()))
-            child.setProperty(valueProperty, parameter->convertFrom0to1(parameter->getValue()), nullptr);
-        else
-            child.removeProperty(valueProperty, nullptr);
+        }
+        const auto number = Qorv::readUntrustedNumber(child.getProperty(valueProperty));
+        child.setProperty(valueProperty, number ? *number : (double)apvts.getRawParameterValue(id)->load(), nullptr);
     }
 
     apvts.replaceState(tree);

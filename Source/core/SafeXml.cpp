@@ -1,7 +1,74 @@
 #include "core/SafeXml.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace Qorv
 {
+namespace
+{
+bool isValidUtf8(const juce::String& text)
+{
+    const char* bytes = text.toRawUTF8();
+    return juce::CharPointer_UTF8::isValidString(bytes, (int)std::strlen(bytes));
+}
+
+// The declaration stands before the root element; inside it JUCE's parser cannot step over an instruction that text
+// follows. Markup characters are ASCII, so the UTF-8 bytes can be searched directly.
+bool hasProcessingInstructionAfterRootStart(const juce::String& text)
+{
+    const char* root = text.toRawUTF8();
+    while ((root = std::strchr(root, '<')) != nullptr && (root[1] == '?' || root[1] == '!'))
+        ++root;
+    return root != nullptr && std::strstr(root, "<?") != nullptr;
+}
+
+// XML allows each attribute name once per element, but JUCE's parser keeps every copy: a tree made from such an
+// element reads the first copy and writes the last one back out, so a saved state would not restore what was
+// loaded. None of our elements has more than a few attributes, which keeps the check cheap.
+constexpr int maxAttributesPerElement = 64;
+
+bool hasUniqueAttributes(const juce::XmlElement& element)
+{
+    const int count = element.getNumAttributes();
+    if (count > maxAttributesPerElement)
+        return false;
+    for (int i = 1; i < count; ++i)
+        for (int j = 0; j < i; ++j)
+            if (element.getAttributeName(i) == element.getAttributeName(j))
+                return false;
+    for (const auto* child : element.getChildIterator())
+        if (!hasUniqueAttributes(*child))
+            return false;
+    return true;
+}
+
+bool looksLikeNumber(const juce::String& text)
+{
+    return text.containsAnyOf("0123456789") && text.containsOnly("0123456789+-.eE");
+}
+
+// JUCE reads an exponent into an int, digit by digit and without a bound.
+bool hasOverlongExponent(const juce::String& text)
+{
+    for (const char* p = text.toRawUTF8(); *p != 0; ++p)
+    {
+        if (*p != 'e' && *p != 'E')
+            continue;
+        const char* digit = p + 1;
+        if (*digit == '+' || *digit == '-')
+            ++digit;
+        while (*digit == '0')
+            ++digit;
+        int significant = 0;
+        for (; *digit >= '0' && *digit <= '9'; ++digit)
+            if (++significant > 9)
+                return true;
+    }
+    return false;
+}
+} // namespace
+
 int estimateXmlDepth(const juce::String& text)
 {
     int depth = 0, maxDepth = 0;
@@ -69,11 +136,35 @@ int estimateXmlDepth(const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml(const juce::String& text, int maxDepth, int maxChars)
 {
-    if (text.isEmpty() || text.length() > maxChars || estimateXmlDepth(text) > maxDepth)
+    if (text.isEmpty() || !isValidUtf8(text) || text.length() > maxChars || estimateXmlDepth(text) > maxDepth ||
+        hasProcessingInstructionAfterRootStart(text))
         return nullptr;
     // None of our formats has a document type; refusing it keeps entity expansion out of reach.
     if (text.containsIgnoreCase("<!DOCTYPE") || text.containsIgnoreCase("<!ENTITY"))
         return nullptr;
-    return juce::XmlDocument::parse(text);
+    auto xml = juce::XmlDocument::parse(text);
+    if (xml == nullptr || !hasUniqueAttributes(*xml))
+        return nullptr;
+    return xml;
+}
+
+std::optional<double> readUntrustedNumber(const juce::var& value)
+{
+    double number = 0.0;
+    if (value.isString())
+    {
+        const auto text = value.toString().trim();
+        if (!looksLikeNumber(text) || hasOverlongExponent(text))
+            return std::nullopt;
+        number = text.getDoubleValue();
+    }
+    else if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
+        number = (double)value;
+    else
+        return std::nullopt;
+
+    if (!std::isfinite(number))
+        return std::nullopt;
+    return number;
 }
 } // namespace Qorv

@@ -2,12 +2,24 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace Qorv
 {
 // Parses XML that came from outside (host state, preset files, stored settings). JUCE's parser recurses once per
-// nesting level, so text nested deeper than maxDepth, or longer than maxChars, is refused before parsing.
+// nesting level, so text nested deeper than maxDepth, or longer than maxChars, is refused before parsing. So is text
+// that is not valid UTF-8 (JUCE steps through a string by its lead bytes, which can carry it past the end) and a
+// processing instruction after the start of the root element (JUCE's parser loops forever on "<a><?p?>b</a>").
+// A document with an element that repeats an attribute name, or has more than 64 attributes, is refused after
+// parsing.
 std::unique_ptr<juce::XmlElement> parseUntrustedXml(const juce::String& text, int maxDepth = 16,
                                                     int maxChars = 4 * 1024 * 1024);
+
+// A number from an attribute of untrusted XML, such as a parameter's "value" in a state or a preset file: a number,
+// or plain decimal text. Words, empty text, "nan", "inf", values beyond double and exponents longer than nine digits
+// (which JUCE's reader accumulates in an int that overflows) give nothing, so that a broken entry can keep its
+// parameter where it is.
+std::optional<double> readUntrustedNumber(const juce::var& value);
 
 // The deepest element nesting in the text, counted from its tags (comments, CDATA, declarations skipped).
 int estimateXmlDepth(const juce::String& text);

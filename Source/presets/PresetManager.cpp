@@ -2,6 +2,7 @@
 
 #include "core/ParamIDs.h"
 #include "core/SafeMath.h"
+#include "core/SafeXml.h"
 #include "core/UserFolders.h"
 #include "presets/PresetFile.h"
 
@@ -17,32 +18,6 @@ const juce::Identifier paramType{"PARAM"};
 const juce::Identifier idProperty{"id"};
 const juce::Identifier valueProperty{"value"};
 
-bool looksLikeNumber(const juce::String& text)
-{
-    return text.containsAnyOf("0123456789") && text.containsOnly("0123456789+-.eE");
-}
-
-// A value from a state or a file. Text must be a plain decimal number: "nan", "inf", words and empty text are
-// not read as anything, so a broken entry keeps its parameter where it is instead of setting it to 0 or NaN.
-std::optional<double> readNumber(const juce::var& v)
-{
-    double number = 0.0;
-    if (v.isString())
-    {
-        const auto text = v.toString().trim();
-        if (!looksLikeNumber(text))
-            return std::nullopt;
-        number = text.getDoubleValue();
-    }
-    else if (v.isDouble() || v.isInt() || v.isInt64() || v.isBool())
-        number = (double)v;
-    else
-        return std::nullopt;
-
-    if (!std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
 } // namespace
 
 PresetManager::PresetManager(juce::AudioProcessorValueTreeState& tree, const juce::File& factoryFolder)
@@ -106,7 +81,7 @@ int PresetManager::applyState(const juce::ValueTree& state)
         const auto id = child.getProperty(idProperty).toString();
         if (id.isEmpty())
             continue;
-        const auto value = readNumber(child.getProperty(valueProperty));
+        const auto value = readUntrustedNumber(child.getProperty(valueProperty));
         if (!value.has_value())
             continue;
         if (auto* parameter = apvts.getParameter(id); parameter != nullptr && applyPlainValue(*parameter, *value))
