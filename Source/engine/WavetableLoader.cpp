@@ -134,12 +134,32 @@ enum class JsonShape
 {
     acceptable,
     tooDeep,
-    tooManyValues
+    tooManyValues,
+    numberTooLong
 };
 
-// JUCE's JSON parser recurses once per nesting level, so a file of a million "[" would overflow the stack. This
-// scan follows the parser's tokens (strings in double or single quotes, backslash escapes, end at a NUL) closely
-// enough that it never sees less nesting than the parser would.
+// JUCE's JSON reader adds up the integer part of a number in 64 bits and an exponent in 32 bits, digit by digit and
+// without a bound, so a longer run of digits overflows inside the framework. Leading zeros add nothing.
+bool isNumberTooLong(const char* text, size_t size, size_t start, size_t& end) noexcept
+{
+    const char before = start > 0 ? text[start - 1] : 0;
+    const char beforeSign = start > 1 ? text[start - 2] : 0;
+    const bool exponent = before == 'e' || before == 'E' ||
+                          ((before == '+' || before == '-') && (beforeSign == 'e' || beforeSign == 'E'));
+    const bool fraction = before == '.';
+
+    end = start;
+    while (end < size && text[end] == '0')
+        ++end;
+    size_t significant = 0;
+    for (; end < size && text[end] >= '0' && text[end] <= '9'; ++end)
+        ++significant;
+    return exponent ? significant > 9 : !fraction && significant > 18;
+}
+
+// JUCE's JSON parser recurses once per nesting level, so a file of a million "[" would overflow the stack; and it
+// cannot read numbers of too many digits (isNumberTooLong). This scan follows the parser's tokens (strings in double or
+// single quotes, backslash escapes, end at a NUL) closely enough that it never sees less nesting than the parser would.
 JsonShape scanJsonShape(const char* text, size_t size) noexcept
 {
     int depth = 0;
@@ -171,6 +191,13 @@ JsonShape scanJsonShape(const char* text, size_t size) noexcept
             depth = std::max(0, depth - 1);
         else if (c == ',' && ++values > (size_t)WavetableLoader::maxJsonValues)
             return JsonShape::tooManyValues;
+        else if (c >= '0' && c <= '9')
+        {
+            size_t end = i;
+            if (isNumberTooLong(text, size, i, end))
+                return JsonShape::numberTooLong;
+            i = end - 1;
+        }
     }
     return JsonShape::acceptable;
 }
@@ -584,6 +611,9 @@ std::unique_ptr<Wavetable> WavetableLoader::loadVitalTable(const void* data, siz
             return nullptr;
         case JsonShape::tooManyValues:
             setError(error, "Vital JSON holds more values than a wavetable file may have.");
+            return nullptr;
+        case JsonShape::numberTooLong:
+            setError(error, "Vital JSON holds a number with more digits than can be read.");
             return nullptr;
         case JsonShape::acceptable:
             break;
