@@ -93,6 +93,20 @@ std::vector<float> readPlainValues(QORVAudioProcessor& processor)
     return values;
 }
 
+void requireSameValues(QORVAudioProcessor& processor, const std::vector<float>& expected,
+                       const std::vector<float>& actual, const char* message)
+{
+    if (expected == actual)
+        return;
+    const auto& parameters = processor.getParameters();
+    for (size_t i = 0; i < expected.size() && i < actual.size(); ++i)
+        if (!(expected[i] == actual[i]))
+            fail(juce::String(message) + ": parameter " +
+                 dynamic_cast<juce::RangedAudioParameter*>(parameters[(int)i])->paramID + " was " +
+                 juce::String(expected[i], 9) + ", is " + juce::String(actual[i], 9));
+    fail(message);
+}
+
 void restoreState(QORVAudioProcessor& processor, const juce::ValueTree& reference,
                   const std::vector<float>& referenceValues)
 {

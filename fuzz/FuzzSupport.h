@@ -34,6 +34,10 @@ QORVAudioProcessor& getSharedProcessor();
 // The plain value of every parameter, in host order, as the audio thread reads it.
 std::vector<float> readPlainValues(QORVAudioProcessor& processor);
 
+// Fails with the first parameter whose value differs, when the two lists of plain values differ.
+void requireSameValues(QORVAudioProcessor& processor, const std::vector<float>& expected,
+                       const std::vector<float>& actual, const char* message);
+
 // Puts the processor's parameter tree back to a reference copy. JUCE stores a plain value as it comes back from
 // its normalised form, which may be one rounding step from the value it was given; each parameter must end up
 // within a millionth of its range of the reference value.

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto values = QorvFuzz::readPlainValues(processor);
     if (!accepted)
     {
-        QorvFuzz::require(values == baseline.values, "a rejected preset file changed a parameter");
+        QorvFuzz::requireSameValues(processor, baseline.values, values, "a rejected preset file changed a parameter");
         return 0;
     }
 

@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     processor.getStateInformation(after);
     if (after == previous.blob)
     {
-        QorvFuzz::require(QorvFuzz::readPlainValues(processor) == previous.values,
-                          "an unchanged saved state means unchanged parameters");
+        QorvFuzz::requireSameValues(processor, previous.values, QorvFuzz::readPlainValues(processor),
+                                    "an unchanged saved state means unchanged parameters");
         return 0;
     }
 
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the processor saves from an accepted state restores every parameter exactly.
     const auto values = QorvFuzz::readPlainValues(processor);
     processor.setStateInformation(after.getData(), (int)after.getSize());
-    QorvFuzz::require(QorvFuzz::readPlainValues(processor) == values,
-                      "saving and restoring an accepted state keeps every parameter");
+    QorvFuzz::requireSameValues(processor, values, QorvFuzz::readPlainValues(processor),
+                                "saving and restoring an accepted state keeps every parameter");
 
     QorvFuzz::requireFiniteRender(processor, "accepted state");
     QorvFuzz::restoreState(processor, reference, referenceValues);
