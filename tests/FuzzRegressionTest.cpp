@@ -171,8 +171,10 @@ TEST_F(FuzzRegression, RepeatedAttributesAreRefused)
     EXPECT_EQ(Qorv::parseUntrustedXml(many + "/>"), nullptr);
 }
 
-// Found by fuzz_vitaltable: JUCE's JSON reader adds up long integers and exponents without a bound.
-TEST_F(FuzzRegression, VitalNumbersTooLongToReadAreRefused)
+// Found by fuzz_vitaltable: JUCE's JSON reader adds up long integers and exponents without a bound, and takes what
+// follows a minus sign as a digit, even the end of the text, from where it read on into bytes after a NUL that no
+// check had seen (continuation bytes 0xb0 to 0xb9 read as digits).
+TEST_F(FuzzRegression, VitalNumbersTheReaderCannotTakeAreRefused)
 {
     const auto keyframe = [](const juce::String& extra)
     {
@@ -192,7 +194,16 @@ TEST_F(FuzzRegression, VitalNumbersTooLongToReadAreRefused)
     {
         juce::String error;
         EXPECT_EQ(load(keyframe("\"position\": " + juce::String(number) + ", "), error), nullptr) << number;
-        EXPECT_EQ(error, "Vital JSON holds a number with more digits than can be read.") << number;
+        EXPECT_EQ(error, "Vital JSON holds a number that cannot be read.") << number;
+    }
+    {
+        const char bytes[] = "{\"keyframes\": [{\"position\": -\0\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2"
+                             "\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2\xb2, \"wave_data\": \"AAAA\"}]}";
+        juce::String error;
+        EXPECT_EQ(Qorv::WavetableLoader::loadFromMemory(bytes, sizeof(bytes) - 1, "vitaltable", "t", &error), nullptr);
+        EXPECT_EQ(error, "Vital JSON holds a number that cannot be read.");
+        EXPECT_EQ(load(keyframe("\"position\": -}, {"), error), nullptr);
+        EXPECT_EQ(error, "Vital JSON holds a number that cannot be read.");
     }
     for (const char* number : {"0.33333334326744079589843750000001", "123456789012345678", "1e0000000000005", "-0"})
     {

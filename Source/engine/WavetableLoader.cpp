@@ -135,7 +135,7 @@ enum class JsonShape
     acceptable,
     tooDeep,
     tooManyValues,
-    numberTooLong
+    unreadableNumber
 };
 
 // JUCE's JSON reader adds up the integer part of a number in 64 bits and an exponent in 32 bits, digit by digit and
@@ -157,9 +157,20 @@ bool isNumberTooLong(const char* text, size_t size, size_t start, size_t& end) n
     return exponent ? significant > 9 : !fraction && significant > 18;
 }
 
+// JUCE's JSON reader takes whatever follows a minus sign (after white space) as the number's first digit, even the
+// end of the text, and reads on from there.
+bool isDigitAfterMinus(const char* text, size_t size, size_t minus) noexcept
+{
+    size_t next = minus + 1;
+    while (next < size && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r'))
+        ++next;
+    return next < size && text[next] >= '0' && text[next] <= '9';
+}
+
 // JUCE's JSON parser recurses once per nesting level, so a file of a million "[" would overflow the stack; and it
-// cannot read numbers of too many digits (isNumberTooLong). This scan follows the parser's tokens (strings in double or
-// single quotes, backslash escapes, end at a NUL) closely enough that it never sees less nesting than the parser would.
+// cannot read numbers of too many digits or a minus sign without digits. This scan follows the parser's tokens (strings
+// in double or single quotes, backslash escapes, end at a NUL) closely enough that it never sees less nesting than the
+// parser would.
 JsonShape scanJsonShape(const char* text, size_t size) noexcept
 {
     int depth = 0;
@@ -195,9 +206,11 @@ JsonShape scanJsonShape(const char* text, size_t size) noexcept
         {
             size_t end = i;
             if (isNumberTooLong(text, size, i, end))
-                return JsonShape::numberTooLong;
+                return JsonShape::unreadableNumber;
             i = end - 1;
         }
+        else if (c == '-' && !isDigitAfterMinus(text, size, i))
+            return JsonShape::unreadableNumber;
     }
     return JsonShape::acceptable;
 }
@@ -603,6 +616,9 @@ std::unique_ptr<Wavetable> WavetableLoader::loadVitalTable(const void* data, siz
     if (!checkBuffer(data, size, 1, error))
         return nullptr;
     const auto* text = static_cast<const char*>(data);
+    // The text ends at the first NUL. Bytes after it would still be copied into the string that the JSON reader
+    // walks, unchecked, and its minus-sign slip reaches them.
+    size = strnlen(text, size);
 
     switch (scanJsonShape(text, size))
     {
@@ -612,8 +628,8 @@ std::unique_ptr<Wavetable> WavetableLoader::loadVitalTable(const void* data, siz
         case JsonShape::tooManyValues:
             setError(error, "Vital JSON holds more values than a wavetable file may have.");
             return nullptr;
-        case JsonShape::numberTooLong:
-            setError(error, "Vital JSON holds a number with more digits than can be read.");
+        case JsonShape::unreadableNumber:
+            setError(error, "Vital JSON holds a number that cannot be read.");
             return nullptr;
         case JsonShape::acceptable:
             break;
