@@ -41,12 +41,20 @@ float pitchWheelToBend(int wheel) noexcept
     return (float)(juce::jlimit(0, 16383, wheel) - 8192) / 8192.0f;
 }
 
-// Constant-power pan for -1..1: the angle (pan + 1) pi / 4, as a fraction of a turn for the polynomial sine.
+// Constant-power pan for -1..1: left = cos and right = sin of the angle (pan + 1) pi / 4. The angle is pi / 4 + u
+// with |u| <= pi / 4, where short Taylor series of sin u and cos u are exact to 2e-9 and need no range reduction:
+// cos(pi / 4 + u) = (cos u - sin u) / sqrt 2 and sin(pi / 4 + u) = (cos u + sin u) / sqrt 2.
 void panGains(float pan, float& left, float& right) noexcept
 {
-    const float turn = (clampBipolar(pan) + 1.0f) * 0.125f;
-    left = sinTwoPi(turn + 0.25f);
-    right = sinTwoPi(turn);
+    const float u = clampBipolar(pan) * 0.785398163397448f;
+    const float u2 = u * u;
+    const float sine =
+        u * (1.0f + u2 * (-1.0f / 6.0f + u2 * (1.0f / 120.0f + u2 * (-1.0f / 5040.0f + u2 * (1.0f / 362880.0f)))));
+    const float cosine =
+        1.0f + u2 * (-0.5f + u2 * (1.0f / 24.0f + u2 * (-1.0f / 720.0f + u2 * (1.0f / 40320.0f - u2 / 3628800.0f))));
+    constexpr float halfRoot2 = 0.707106781186548f;
+    left = (cosine - sine) * halfRoot2;
+    right = (cosine + sine) * halfRoot2;
 }
 
 // Lays out a unison ensemble only when one of its settings changed: the layout costs a power, a sine and a
@@ -76,11 +84,17 @@ void followDetune(UnisonEnsemble& osc, float detune) noexcept
 
 // Both filters of a voice always share cutoff and resonance: the tangent is computed once for the left filter and
 // its coefficients copied to the right one. A modulated cutoff is followed once it has moved by 1/1024 of itself
-// (under 2 cents), so that a sweeping envelope does not cost a tangent every sample.
+// (under 2 cents), a modulated resonance once it has moved by 1/1024 (of its 0..1 range), and either at once when
+// it reaches an end of its range, so that a sweeping envelope does not cost a tangent every sample.
 void setFilterPair(VoiceFilter& left, VoiceFilter& right, float cutoff, float resonance) noexcept
 {
-    if (resonance == left.resonance && std::abs(cutoff - left.cutoff) < left.cutoff * (1.0f / 1024.0f) &&
-        (cutoff == left.cutoff || (cutoff != VoiceFilter::minimumCutoff && cutoff != VoiceFilter::maximumCutoff)))
+    constexpr float tolerance = 1.0f / 1024.0f;
+    const bool cutoffHeld =
+        std::abs(cutoff - left.cutoff) < left.cutoff * tolerance &&
+        (cutoff == left.cutoff || (cutoff != VoiceFilter::minimumCutoff && cutoff != VoiceFilter::maximumCutoff));
+    const bool resonanceHeld = std::abs(resonance - left.resonance) < tolerance &&
+                               (resonance == left.resonance || (resonance != 0.0f && resonance != 1.0f));
+    if (cutoffHeld && resonanceHeld)
         return;
     left.setCutoffAndResonance(cutoff, resonance);
     right.cutoff = left.cutoff;
