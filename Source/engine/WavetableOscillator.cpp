@@ -22,7 +22,13 @@ WavetableOscillator::FramePick WavetableOscillator::pickFrames(int numFrames, fl
     // On a frame the frame's own samples are the result.
     pick.single = fraction == 0.0f;
     if (!pick.single)
+    {
         hermiteWeights(fraction, pick.weights);
+#if QORV_WAVETABLE_SSE
+        for (int k = 0; k < 4; ++k)
+            pick.lanes[k] = _mm_set1_ps(pick.weights[k]);
+#endif
+    }
     return pick;
 }
 

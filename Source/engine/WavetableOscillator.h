@@ -96,6 +96,10 @@ private:
         int frames[4] = {0, 0, 0, 0};
         float weights[4] = {0.0f, 1.0f, 0.0f, 0.0f};
         bool single = true;
+#if QORV_WAVETABLE_SSE
+        // Each weight in all four lanes, so that the reads of every unison voice blend without broadcasting.
+        __m128 lanes[4] = {_mm_setzero_ps(), _mm_set1_ps(1.0f), _mm_setzero_ps(), _mm_setzero_ps()};
+#endif
     };
 
     // Where a level's frames lie: frame f starts at base + f * stride (base null: ask the table per frame).
@@ -220,10 +224,10 @@ inline float WavetableOscillator::readLevel(const FrameSet& set, const FramePick
         __m128 y = _mm_loadu_ps(set.frames[1] + start);
         if (!pick.single)
         {
-            y = _mm_mul_ps(y, _mm_set1_ps(pick.weights[1]));
-            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[0] + start), _mm_set1_ps(pick.weights[0])));
-            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[2] + start), _mm_set1_ps(pick.weights[2])));
-            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[3] + start), _mm_set1_ps(pick.weights[3])));
+            y = _mm_mul_ps(y, pick.lanes[1]);
+            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[0] + start), pick.lanes[0]));
+            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[2] + start), pick.lanes[2]));
+            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[3] + start), pick.lanes[3]));
         }
         // The Catmull-Rom weights of the four samples, one cubic in u per lane.
         const __m128 uu = _mm_set1_ps(u);
