@@ -296,7 +296,43 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
             frameSet(l0 + 1, picks[0], set1);
         const float gainLeft = voice.gain * voice.panLeft;
         const float gainRight = voice.gain * voice.panRight;
-        for (int i = 0; i < numSamples; ++i)
+        int i = 0;
+#if QORV_WAVETABLE_SSE
+        // Four samples at a time while the frames stay put: the four reads' products are summed by one transpose
+        // instead of four horizontal sums, and the samples go out as one vector. A muted sample reads phase 0 and
+        // is masked to silence. The sums pair the products as the single read does, so the result is the same.
+        if (!(positionVaries && framesVary))
+        {
+            const __m128 gl = _mm_set1_ps(gainLeft), gr = _mm_set1_ps(gainRight), zero = _mm_setzero_ps();
+            const __m128 blendLanes = _mm_set1_ps(blend);
+            for (; i + 4 <= numSamples; i += 4)
+            {
+                const __m128 phases =
+                    _mm_setr_ps(readPhases[i][v], readPhases[i + 1][v], readPhases[i + 2][v], readPhases[i + 3][v]);
+                const __m128 audible = _mm_cmpge_ps(phases, zero);
+                if (_mm_movemask_ps(audible) == 0)
+                    continue;
+                alignas(16) float r[4];
+                _mm_store_ps(r, _mm_and_ps(audible, phases));
+                const auto sumOfReads = [&](const FrameSet& set, int length)
+                {
+                    __m128 p0 = readLevelLanes(set, positionVaries ? picks[i] : picks[0], length, r[0]);
+                    __m128 p1 = readLevelLanes(set, positionVaries ? picks[i + 1] : picks[0], length, r[1]);
+                    __m128 p2 = readLevelLanes(set, positionVaries ? picks[i + 2] : picks[0], length, r[2]);
+                    __m128 p3 = readLevelLanes(set, positionVaries ? picks[i + 3] : picks[0], length, r[3]);
+                    _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+                    return _mm_add_ps(_mm_add_ps(p0, p2), _mm_add_ps(p1, p3));
+                };
+                __m128 sum = sumOfReads(set0, length0);
+                if (twoLevels)
+                    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_sub_ps(sumOfReads(set1, length1), sum), blendLanes));
+                sum = _mm_and_ps(audible, sum);
+                _mm_storeu_ps(left + i, _mm_add_ps(_mm_loadu_ps(left + i), _mm_mul_ps(sum, gl)));
+                _mm_storeu_ps(right + i, _mm_add_ps(_mm_loadu_ps(right + i), _mm_mul_ps(sum, gr)));
+            }
+        }
+#endif
+        for (; i < numSamples; ++i)
         {
             const float r = readPhases[i][v];
             if (r < 0.0f)

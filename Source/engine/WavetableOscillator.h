@@ -122,6 +122,13 @@ private:
     // One level read: the four frames blended with the pick's weights (just frames[1] on a frame), then the
     // Hermite along the samples.
     static inline float readLevel(const FrameSet& set, const FramePick& pick, int length, float phase) noexcept;
+#if QORV_WAVETABLE_SSE
+    // The same read as four products whose sum, paired (0 + 2) + (1 + 3), is the value; around the cycle's ends
+    // the value itself in lane 0.
+    static inline __m128 readLevelLanes(const FrameSet& set, const FramePick& pick, int length, float phase) noexcept;
+    // The four products of a read whose samples lie inside the cycle (start = the first sample's index).
+    static inline __m128 innerProducts(const FrameSet& set, const FramePick& pick, int start, float u) noexcept;
+#endif
     template <bool positionVaries, bool warpVaries>
     void renderVoices(float* left, float* right, int numSamples, float maxRatio, float maxBandwidth,
                       bool framesVary) noexcept;
@@ -220,22 +227,7 @@ inline float WavetableOscillator::readLevel(const FrameSet& set, const FramePick
 #if QORV_WAVETABLE_SSE
     if (i >= 1 && i + 2 < length)
     {
-        const int start = i - 1;
-        __m128 y = _mm_loadu_ps(set.frames[1] + start);
-        if (!pick.single)
-        {
-            y = _mm_mul_ps(y, pick.lanes[1]);
-            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[0] + start), pick.lanes[0]));
-            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[2] + start), pick.lanes[2]));
-            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[3] + start), pick.lanes[3]));
-        }
-        // The Catmull-Rom weights of the four samples, one cubic in u per lane.
-        const __m128 uu = _mm_set1_ps(u);
-        __m128 w =
-            _mm_add_ps(_mm_mul_ps(_mm_setr_ps(-0.5f, 1.5f, -1.5f, 0.5f), uu), _mm_setr_ps(1.0f, -2.5f, 2.0f, -0.5f));
-        w = _mm_add_ps(_mm_mul_ps(w, uu), _mm_setr_ps(-0.5f, 0.0f, 0.5f, 0.0f));
-        w = _mm_add_ps(_mm_mul_ps(w, uu), _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f));
-        __m128 products = _mm_mul_ps(y, w);
+        __m128 products = innerProducts(set, pick, i - 1, u);
         products = _mm_add_ps(products, _mm_movehl_ps(products, products));
         products = _mm_add_ss(products, _mm_shuffle_ps(products, products, 1));
         return _mm_cvtss_f32(products);
@@ -259,4 +251,35 @@ inline float WavetableOscillator::readLevel(const FrameSet& set, const FramePick
     }
     return sum;
 }
+
+#if QORV_WAVETABLE_SSE
+inline __m128 WavetableOscillator::innerProducts(const FrameSet& set, const FramePick& pick, int start,
+                                                 float u) noexcept
+{
+    __m128 y = _mm_loadu_ps(set.frames[1] + start);
+    if (!pick.single)
+    {
+        y = _mm_mul_ps(y, pick.lanes[1]);
+        y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[0] + start), pick.lanes[0]));
+        y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[2] + start), pick.lanes[2]));
+        y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[3] + start), pick.lanes[3]));
+    }
+    // The Catmull-Rom weights of the four samples, one cubic in u per lane.
+    const __m128 uu = _mm_set1_ps(u);
+    __m128 w = _mm_add_ps(_mm_mul_ps(_mm_setr_ps(-0.5f, 1.5f, -1.5f, 0.5f), uu), _mm_setr_ps(1.0f, -2.5f, 2.0f, -0.5f));
+    w = _mm_add_ps(_mm_mul_ps(w, uu), _mm_setr_ps(-0.5f, 0.0f, 0.5f, 0.0f));
+    w = _mm_add_ps(_mm_mul_ps(w, uu), _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f));
+    return _mm_mul_ps(y, w);
+}
+
+inline __m128 WavetableOscillator::readLevelLanes(const FrameSet& set, const FramePick& pick, int length,
+                                                  float phase) noexcept
+{
+    const float x = phase * (float)length;
+    const int i = (int)x;
+    if (i >= 1 && i + 2 < length)
+        return innerProducts(set, pick, i - 1, x - (float)i);
+    return _mm_set_ss(readLevel(set, pick, length, phase));
+}
+#endif
 } // namespace Qorv
