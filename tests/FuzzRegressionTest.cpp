@@ -107,6 +107,22 @@ TEST_F(FuzzRegression, ProcessingInstructionInsideTheRootIsRefusedWithoutHanging
     EXPECT_NE(Qorv::parseUntrustedXml("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QORV/>"), nullptr);
 }
 
+// Found by fuzz_preset: after "&#x" JUCE's parser skips the character that should be the ';', which at the end of the
+// text is the terminator, and reads on past the end.
+TEST_F(FuzzRegression, CharacterReferencesMustEndInASemicolon)
+{
+    EXPECT_FALSE(p.presetManager.loadPresetFile(folder.write("reference.qrvpreset", "<P>&#x")));
+    restore(p, stateBlob("<QORV><PARAM id=\"filter_cutoff\" value=\"500\"/>&#x41"));
+    expectUnchanged();
+
+    for (const char* text : {"<a>&#x</a>", "<a b=\"&#65\"/>", "<a>&#x4g;</a>"})
+        EXPECT_EQ(Qorv::parseUntrustedXml(text), nullptr) << text;
+    const auto parsed = Qorv::parseUntrustedXml("<a b=\"&#x41;&#66;\">&#x43;</a>");
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_EQ(parsed->getStringAttribute("b"), "AB");
+    EXPECT_EQ(parsed->getAllSubText(), "C");
+}
+
 // Found by fuzz_state and fuzz_preset: JUCE reads an exponent into an int without a bound, so nine significant
 // digits is the most a value may carry.
 TEST_F(FuzzRegression, ExponentsTooLongToReadAreNoNumber)

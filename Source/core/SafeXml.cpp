@@ -23,6 +23,23 @@ bool hasProcessingInstructionAfterRootStart(const juce::String& text)
     return root != nullptr && std::strstr(root, "<?") != nullptr;
 }
 
+// JUCE's parser steps over the character that ends a hexadecimal character reference without looking at it, which at
+// the end of the text is the terminator. Every reference must end in its ';', as XML requires.
+bool hasUnterminatedCharacterReference(const juce::String& text)
+{
+    for (const char* p = std::strstr(text.toRawUTF8(), "&#"); p != nullptr; p = std::strstr(p + 2, "&#"))
+    {
+        const char* q = p + 2;
+        if (*q == 'x' || *q == 'X')
+            ++q;
+        while (juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar)(unsigned char)*q) >= 0)
+            ++q;
+        if (*q != ';')
+            return true;
+    }
+    return false;
+}
+
 // XML allows each attribute name once per element, but JUCE's parser keeps every copy: a tree made from such an
 // element reads the first copy and writes the last one back out, so a saved state would not restore what was
 // loaded. None of our elements has more than a few attributes, which keeps the check cheap.
@@ -137,7 +154,7 @@ int estimateXmlDepth(const juce::String& text)
 std::unique_ptr<juce::XmlElement> parseUntrustedXml(const juce::String& text, int maxDepth, int maxChars)
 {
     if (text.isEmpty() || !isValidUtf8(text) || text.length() > maxChars || estimateXmlDepth(text) > maxDepth ||
-        hasProcessingInstructionAfterRootStart(text))
+        hasProcessingInstructionAfterRootStart(text) || hasUnterminatedCharacterReference(text))
         return nullptr;
     // None of our formats has a document type; refusing it keeps entity expansion out of reach.
     if (text.containsIgnoreCase("<!DOCTYPE") || text.containsIgnoreCase("<!ENTITY"))
