@@ -276,6 +276,12 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
     const float driftOctaves = 1.5f * depth * 0.693147181f;
     const float maxDrift = 1.0f + driftOctaves * (1.0f + 0.5f * driftOctaves);
     const int top = numLevels - 1;
+    // A pick on a frame carries the weights 0, 1, 0, 0, so a blend that includes one gives its frame exactly; the
+    // blend is skipped only when every pick of the step sits on a frame.
+    [[maybe_unused]] bool multiFrame = !picks[0].single;
+    if (positionVaries)
+        for (int i = 1; i < numSamples; ++i)
+            multiFrame = multiFrame || !picks[i].single;
     for (int v = 0; v < n; ++v)
     {
         const auto& voice = voices[v];
@@ -304,6 +310,9 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
         if (!(positionVaries && framesVary))
         {
             const __m128 gl = _mm_set1_ps(gainLeft), gr = _mm_set1_ps(gainRight), zero = _mm_setzero_ps();
+            const __m128 half = _mm_set1_ps(0.5f);
+            const auto select = [](__m128 mask, __m128 a, __m128 b)
+            { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
             const __m128 blendLanes = _mm_set1_ps(blend);
             for (; i + 4 <= numSamples; i += 4)
             {
@@ -312,15 +321,58 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
                 const __m128 audible = _mm_cmpge_ps(phases, zero);
                 if (_mm_movemask_ps(audible) == 0)
                     continue;
-                alignas(16) float r[4];
-                _mm_store_ps(r, _mm_and_ps(audible, phases));
+                // A muted sample reads mid-cycle, so that the group stays on the fast path; it is masked below.
+                const __m128 readAt = select(audible, phases, half);
                 const auto sumOfReads = [&](const FrameSet& set, int length)
                 {
-                    __m128 p0 = readLevelLanes(set, positionVaries ? picks[i] : picks[0], length, r[0]);
-                    __m128 p1 = readLevelLanes(set, positionVaries ? picks[i + 1] : picks[0], length, r[1]);
-                    __m128 p2 = readLevelLanes(set, positionVaries ? picks[i + 2] : picks[0], length, r[2]);
-                    __m128 p3 = readLevelLanes(set, positionVaries ? picks[i + 3] : picks[0], length, r[3]);
-                    _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+                    const __m128 x = _mm_mul_ps(readAt, _mm_set1_ps((float)length));
+                    const __m128i index = _mm_cvttps_epi32(x);
+                    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(index, _mm_setzero_si128()),
+                                                         _mm_cmplt_epi32(index, _mm_set1_epi32(length - 2)));
+                    if (_mm_movemask_ps(_mm_castsi128_ps(inside)) != 0xf)
+                    {
+                        // Some read wraps around the cycle's end: one read at a time.
+                        alignas(16) float r[4];
+                        _mm_store_ps(r, readAt);
+                        __m128 p0 = readLevelLanes(set, positionVaries ? picks[i] : picks[0], length, r[0]);
+                        __m128 p1 = readLevelLanes(set, positionVaries ? picks[i + 1] : picks[0], length, r[1]);
+                        __m128 p2 = readLevelLanes(set, positionVaries ? picks[i + 2] : picks[0], length, r[2]);
+                        __m128 p3 = readLevelLanes(set, positionVaries ? picks[i + 3] : picks[0], length, r[3]);
+                        _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+                        return _mm_add_ps(_mm_add_ps(p0, p2), _mm_add_ps(p1, p3));
+                    }
+                    // All four inside: the samples of each read (blended across the frames), transposed so that
+                    // each vector holds one tap of the four reads, times the taps' Catmull-Rom weights computed
+                    // for the four reads at once. The same arithmetic as readLevel, lane by lane.
+                    alignas(16) int start[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(start), index);
+                    const auto taps = [&](int k) -> __m128
+                    {
+                        const FramePick& pick = positionVaries ? picks[i + k] : picks[0];
+                        const int at = start[k] - 1;
+                        __m128 y = _mm_loadu_ps(set.frames[1] + at);
+                        if (multiFrame)
+                        {
+                            y = _mm_mul_ps(y, pick.lanes[1]);
+                            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[0] + at), pick.lanes[0]));
+                            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[2] + at), pick.lanes[2]));
+                            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[3] + at), pick.lanes[3]));
+                        }
+                        return y;
+                    };
+                    __m128 y0 = taps(0), y1 = taps(1), y2 = taps(2), y3 = taps(3);
+                    _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
+                    const __m128 u = _mm_sub_ps(x, _mm_cvtepi32_ps(index));
+                    const auto weight = [&u](float a, float b, float c, float d)
+                    {
+                        __m128 w = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(a), u), _mm_set1_ps(b));
+                        w = _mm_add_ps(_mm_mul_ps(w, u), _mm_set1_ps(c));
+                        return _mm_add_ps(_mm_mul_ps(w, u), _mm_set1_ps(d));
+                    };
+                    const __m128 p0 = _mm_mul_ps(y0, weight(-0.5f, 1.0f, -0.5f, 0.0f));
+                    const __m128 p1 = _mm_mul_ps(y1, weight(1.5f, -2.5f, 0.0f, 1.0f));
+                    const __m128 p2 = _mm_mul_ps(y2, weight(-1.5f, 2.0f, 0.5f, 0.0f));
+                    const __m128 p3 = _mm_mul_ps(y3, weight(0.5f, -0.5f, 0.0f, 0.0f));
                     return _mm_add_ps(_mm_add_ps(p0, p2), _mm_add_ps(p1, p3));
                 };
                 __m128 sum = sumOfReads(set0, length0);
