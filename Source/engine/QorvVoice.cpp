@@ -634,12 +634,27 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
             inRight += right2 * right1 * ringLevel;
         }
 
+        // The filter pair runs after the loop over the whole step, with the coefficients of each sample.
+        filterLeft.applyDrive();
+        mixLeft[i] = inLeft;
+        mixRight[i] = inRight;
+        filterA1[i] = filterLeft.a1;
+        filterA2[i] = filterLeft.a2;
+        filterA3[i] = filterLeft.a3;
+        filterK[i] = filterLeft.k;
+        driveGains[i] = filterLeft.getDriveGain();
+        driveCorrections[i] = filterLeft.getDriveCorrection();
+    }
+
+    VoiceFilter::processPair(filterLeft, filterRight, mixLeft, mixRight, n,
+                             {filterA1, filterA2, filterA3, filterK, driveGains, driveCorrections});
+    filterRight.applyDrive();
+    for (int i = 0; i < n; ++i)
+    {
         const float gain = ampLevels[i] * outputGain;
-        const float outL = filterLeft.processSample(inLeft) * gain;
-        const float outR = filterRight.processSample(inRight) * gain;
-        outLeft[i] += outL;
+        outLeft[i] += mixLeft[i] * gain;
         if (outRight != nullptr)
-            outRight[i] += outR;
+            outRight[i] += mixRight[i] * gain;
     }
 
     if (n > 0)

@@ -160,5 +160,9 @@ private:
     const std::array<float, numModDestinations> noModulation{};
     float slotPitch[stepSize] = {}, slotPosition[stepSize] = {}, slotWarp[stepSize] = {}, slotWidth[stepSize] = {};
     float slotLeft1[stepSize] = {}, slotRight1[stepSize] = {}, slotLeft2[stepSize] = {}, slotRight2[stepSize] = {};
+    // The filter pair's input and settings per sample.
+    float mixLeft[stepSize] = {}, mixRight[stepSize] = {};
+    float filterA1[stepSize] = {}, filterA2[stepSize] = {}, filterA3[stepSize] = {}, filterK[stepSize] = {};
+    float driveGains[stepSize] = {}, driveCorrections[stepSize] = {};
 };
 } // namespace Qorv

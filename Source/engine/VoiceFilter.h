@@ -40,6 +40,30 @@ public:
 
     inline float processSample(float x) noexcept;
 
+    // A voice's stereo pair for a whole step: per-sample coefficients (a1, a2, a3 and k of the shared cutoff and
+    // resonance) and drive-stage gain and correction, as processSample would use them sample by sample.
+    struct PairSettings
+    {
+        const float* a1;
+        const float* a2;
+        const float* a3;
+        const float* k;
+        const float* driveGain;
+        const float* driveCorrection;
+    };
+    // Filters left and right in place through the two filters (of one mode, left's): the same arithmetic as
+    // processSample on each, the two channels side by side in one vector.
+    static void processPair(VoiceFilter& left, VoiceFilter& right, float* l, float* r, int numSamples,
+                            const PairSettings& settings) noexcept;
+    // Recomputes the drive stage's gain if the drive was changed since (processSample does it itself).
+    void applyDrive() noexcept
+    {
+        if (drive != driveComputedFor)
+            setDrive(drive);
+    }
+    float getDriveGain() const noexcept { return driveGain; }
+    float getDriveCorrection() const noexcept { return driveCorrection; }
+
     double getSampleRate() const noexcept { return sampleRate; }
 
     double sampleRate = defaultSampleRate;
