@@ -59,10 +59,19 @@ void AnalogOscillator::renderBlock(float* left, float* right, int numSamples, co
     }
 
     if (pitchSemitones != nullptr)
+        // A held modulation (a controller, a stopped envelope) repeats its value: its ratio is reused.
         for (int i = 0; i < numSamples; ++i)
         {
-            pitchModSemitones = pitchSemitones[i];
-            pitchRatios[i] = pitchRatio();
+            const float semitones = pitchSemitones[i];
+            if (i == 0 || !(semitones == pitchModSemitones))
+            {
+                pitchModSemitones = semitones;
+                pitchRatios[i] = pitchRatio();
+            }
+            else
+            {
+                pitchRatios[i] = pitchRatios[i - 1];
+            }
         }
     else
         std::fill(pitchRatios, pitchRatios + numSamples, pitchRatio());

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#if defined(__GNUC__)
+#define QORV_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define QORV_ALWAYS_INLINE
+#endif
+
 namespace Qorv
 {
 WavetableOscillator::FramePick WavetableOscillator::pickFrames(int numFrames, float framePosition) noexcept
@@ -72,11 +78,19 @@ void WavetableOscillator::renderBlock(float* left, float* right, int numSamples,
     float maxRatio = 0.0f;
     if (modulation.pitchSemitones != nullptr)
     {
+        // A held modulation (a controller, a stopped envelope) repeats its value: its ratio is reused.
         for (int i = 0; i < numSamples; ++i)
         {
-            pitchModSemitones = modulation.pitchSemitones[i];
-            pitchRatios[i] = pitchRatio();
-            maxRatio = std::max(maxRatio, pitchRatios[i]);
+            const float semitones = modulation.pitchSemitones[i];
+            if (i == 0 || !(semitones == pitchModSemitones))
+            {
+                pitchModSemitones = semitones;
+                maxRatio = std::max(maxRatio, pitchRatios[i] = pitchRatio());
+            }
+            else
+            {
+                pitchRatios[i] = pitchRatios[i - 1];
+            }
         }
     }
     else
@@ -323,7 +337,7 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
                     continue;
                 // A muted sample reads mid-cycle, so that the group stays on the fast path; it is masked below.
                 const __m128 readAt = select(audible, phases, half);
-                const auto sumOfReads = [&](const FrameSet& set, int length)
+                const auto sumOfReads = [&](const FrameSet& set, int length) QORV_ALWAYS_INLINE
                 {
                     const __m128 x = _mm_mul_ps(readAt, _mm_set1_ps((float)length));
                     const __m128i index = _mm_cvttps_epi32(x);
