@@ -168,6 +168,9 @@ template <int mode, bool warpVaries> void WavetableOscillator::advancePhases(int
     const auto fraction = [](__m128 x) { return _mm_sub_ps(x, _mm_cvtepi32_ps(_mm_cvttps_epi32(x))); };
     const auto select = [](__m128 mask, __m128 a, __m128 b)
     { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+    // A local copy of a held warp: the stores into readPhases could otherwise alias its members, and its
+    // broadcasts would be redone every sample.
+    const WarpShape held = warps[0];
     for (int g = 0; g < numVoices; g += 4)
     {
         __m128 p = _mm_load_ps(phase + g);
@@ -177,7 +180,7 @@ template <int mode, bool warpVaries> void WavetableOscillator::advancePhases(int
         const __m128 driftStep = _mm_load_ps(driftSlope + g);
         for (int i = 0; i < numSamples; ++i)
         {
-            const WarpShape& warp = warpVaries ? warps[i] : warps[0];
+            const WarpShape& warp = warpVaries ? warps[i] : held;
             const __m128 drift = _mm_add_ps(drift0, _mm_mul_ps(driftStep, _mm_set1_ps((float)i)));
             const __m128 inc = _mm_mul_ps(_mm_mul_ps(base, drift), _mm_set1_ps(pitchRatios[i]));
             __m128 next = _mm_add_ps(p, inc);
