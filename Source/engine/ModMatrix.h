@@ -90,6 +90,9 @@ public:
     bool usesSource(int source) const noexcept { return (sourceMask >> source) & 1u; }
     int getNumActiveSlots() const noexcept { return numActiveSlots; }
     const Slot& getSlot(int slotIndex) const noexcept { return slots[(std::size_t)slotIndex]; }
+    // The active slots, compacted in slot order (0 .. getNumActiveSlots() - 1).
+    const Slot& getActiveSlot(int index) const noexcept { return activeSlots[(std::size_t)index]; }
+    std::uint32_t getTargetMask() const noexcept { return targetMask; }
 
 private:
     std::array<Slot, numSlots> slots{};

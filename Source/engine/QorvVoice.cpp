@@ -455,6 +455,39 @@ void QorvVoice::renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int star
         clearCurrentNote();
 }
 
+bool QorvVoice::isLfoFeedback(int destination) noexcept
+{
+    return destination >= modDestLfo1Amount && destination <= modDestLfo2Rate;
+}
+
+void QorvVoice::setMovingSources(int i) noexcept
+{
+    sources[modSourceLfo1] = lfo1Levels[i];
+    sources[modSourceLfo2] = lfo2Levels[i];
+    sources[modSourceAmpEnv] = ampLevels[i];
+    sources[modSourceFilterEnv] = filterEnvLevels[i];
+    sources[modSourceModEnv] = modEnvLevels[i];
+}
+
+const float* QorvVoice::movingSource(int source) const noexcept
+{
+    switch (source)
+    {
+        case modSourceLfo1:
+            return lfo1Levels;
+        case modSourceLfo2:
+            return lfo2Levels;
+        case modSourceAmpEnv:
+            return ampLevels;
+        case modSourceFilterEnv:
+            return filterEnvLevels;
+        case modSourceModEnv:
+            return modEnvLevels;
+        default:
+            return nullptr;
+    }
+}
+
 void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
 {
     numSamples = std::min(numSamples, stepSize);
@@ -493,6 +526,21 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
         lfo2.setRate(lfo2Settings.rateHz);
     }
 
+    // A destination that no slot targets reads 0: its row is never written, so all rows are cleared whenever the
+    // set of targeted destinations changes.
+    if (m.getTargetMask() != rowsTargetMask)
+    {
+        for (auto& row : destSums)
+            std::fill(row, row + stepSize, 0.0f);
+        rowsTargetMask = m.getTargetMask();
+    }
+    const bool lfoFeedback = modLfo1Amount || modLfo2Amount || modLfo1Rate || modLfo2Rate;
+    ModMatrix::Slot feedbackSlots[ModMatrix::numSlots];
+    int numFeedbackSlots = 0;
+    for (int s = 0; s < m.getNumActiveSlots() && lfoFeedback; ++s)
+        if (isLfoFeedback(m.getActiveSlot(s).destination))
+            feedbackSlots[numFeedbackSlots++] = m.getActiveSlot(s);
+
     int n = numSamples;
     for (int i = 0; i < numSamples; ++i)
     {
@@ -507,24 +555,27 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
 
         ampLevels[i] = ampEnvelope.getNextSample();
         filterEnvLevels[i] = filterEnvelope.getNextSample();
-        const float modEnvOut = modEnvelope.getNextSample();
-        const float lfo1Out = lfo1.getNextSample();
-        const float lfo2Out = lfo2.getNextSample();
+        modEnvLevels[i] = modEnvelope.getNextSample();
+        lfo1Levels[i] = lfo1.getNextSample();
+        lfo2Levels[i] = lfo2.getNextSample();
 
-        if (anySlot)
+        // The LFO amount and rate destinations feed the next sample, so their sums are taken here, sample by
+        // sample, in slot order from 0 like every other destination's.
+        if (lfoFeedback)
         {
-            sources[modSourceLfo1] = lfo1Out;
-            sources[modSourceLfo2] = lfo2Out;
-            sources[modSourceAmpEnv] = ampLevels[i];
-            sources[modSourceFilterEnv] = filterEnvLevels[i];
-            sources[modSourceModEnv] = modEnvOut;
-            matrix.process(sources);
-            for (int d = 0; d < numModDestinations; ++d)
-                stepSums[(size_t)i][(size_t)d] = m.get(d);
-            lfo1Settings.amountMod = m.get(modDestLfo1Amount);
-            lfo2Settings.amountMod = m.get(modDestLfo2Amount);
-            lfo1Settings.rateMod = m.get(modDestLfo1Rate);
-            lfo2Settings.rateMod = m.get(modDestLfo2Rate);
+            setMovingSources(i);
+            float feedback[4] = {};
+            for (int s = 0; s < numFeedbackSlots; ++s)
+            {
+                const auto& slot = feedbackSlots[s];
+                feedback[slot.destination - modDestLfo1Amount] += sources[(size_t)slot.source] * slot.amount;
+            }
+            for (int d = 0; d < 4; ++d)
+                destSums[(size_t)(modDestLfo1Amount + d)][(size_t)i] = feedback[d];
+            lfo1Settings.amountMod = feedback[modDestLfo1Amount - modDestLfo1Amount];
+            lfo2Settings.amountMod = feedback[modDestLfo2Amount - modDestLfo1Amount];
+            lfo1Settings.rateMod = feedback[modDestLfo1Rate - modDestLfo1Amount];
+            lfo2Settings.rateMod = feedback[modDestLfo2Rate - modDestLfo1Amount];
         }
 
         // The voice ends with its amplitude envelope; nothing after that sample is heard.
@@ -534,8 +585,37 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
             break;
         }
     }
-    const auto sumsAt = [this, anySlot](int i) -> const float*
-    { return anySlot ? stepSums[(size_t)i].data() : noModulation.data(); };
+
+    // Every other destination's sums, slot by slot over the whole step: the same sums, in the same order, as a
+    // sample-by-sample matrix. A source that holds still for the step (velocity, controllers, bend, note, random)
+    // gives the same product every sample.
+    if (anySlot && n > 0)
+    {
+        setMovingSources(n - 1);
+        for (int s = 0; s < m.getNumActiveSlots(); ++s)
+        {
+            const int d = m.getActiveSlot(s).destination;
+            if (!isLfoFeedback(d))
+                std::fill(destSums[(size_t)d], destSums[(size_t)d] + n, 0.0f);
+        }
+        for (int s = 0; s < m.getNumActiveSlots(); ++s)
+        {
+            const auto& slot = m.getActiveSlot(s);
+            if (isLfoFeedback(slot.destination))
+                continue;
+            float* row = destSums[(size_t)slot.destination];
+            const float* moving = movingSource(slot.source);
+            if (moving != nullptr)
+                for (int i = 0; i < n; ++i)
+                    row[i] += moving[i] * slot.amount;
+            else
+            {
+                const float product = sources[(size_t)slot.source] * slot.amount;
+                for (int i = 0; i < n; ++i)
+                    row[i] += product;
+            }
+        }
+    }
 
     // Pass 2: each slot's sounding oscillator renders the step.
     const bool audible1 = slot1.level > 0.0f || modLevel1;
@@ -574,31 +654,31 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
 
     for (int i = 0; i < n; ++i)
     {
-        const float* sums = sumsAt(i);
+        const auto sums = [this, i](int destination) { return destSums[(size_t)destination][(size_t)i]; };
 
         if (cutoffMoves || modResonance)
         {
             float octaves = cutoffOctavesPerUnit * filterEnvLevels[i] *
-                            (modEnvAmount ? clampBipolar(filterEnvAmount + sums[modDestFilterEnvAmount]) * velocityScale
+                            (modEnvAmount ? clampBipolar(filterEnvAmount + sums(modDestFilterEnvAmount)) * velocityScale
                                           : envAmount);
             if (modCutoff)
-                octaves += cutoffOctavesPerUnit * sums[modDestFilterCutoff];
+                octaves += cutoffOctavesPerUnit * sums(modDestFilterCutoff);
             const float cutoff = cutoffMoves ? clampCutoff(trackedCutoff * fastExp2(octaves)) : filterLeft.cutoff;
             const float resonance =
-                modResonance ? clamp01(filterResonance + sums[modDestFilterResonance]) : filterResonance;
+                modResonance ? clamp01(filterResonance + sums(modDestFilterResonance)) : filterResonance;
             setFilterPair(filterLeft, filterRight, cutoff, resonance);
         }
         if (modDrive)
-            filterLeft.drive = filterRight.drive = clamp01(filterDrive + sums[modDestFilterDrive]);
+            filterLeft.drive = filterRight.drive = clamp01(filterDrive + sums(modDestFilterDrive));
 
         float left1 = 0.0f, right1 = 0.0f, left2 = 0.0f, right2 = 0.0f;
         if (audible1)
         {
             if (modLevel1 || modPan1)
             {
-                const float level = std::max(0.0f, slot1.level + sums[modDestOsc1Level]);
+                const float level = std::max(0.0f, slot1.level + sums(modDestOsc1Level));
                 if (modPan1)
-                    panGains(slot1.pan + sums[modDestOsc1Pan], panLeft1, panRight1);
+                    panGains(slot1.pan + sums(modDestOsc1Pan), panLeft1, panRight1);
                 gainLeft1 = panLeft1 * level;
                 gainRight1 = panRight1 * level;
             }
@@ -609,9 +689,9 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
         {
             if (modLevel2 || modPan2)
             {
-                const float level = std::max(0.0f, slot2.level + sums[modDestOsc2Level]);
+                const float level = std::max(0.0f, slot2.level + sums(modDestOsc2Level));
                 if (modPan2)
-                    panGains(slot2.pan + sums[modDestOsc2Pan], panLeft2, panRight2);
+                    panGains(slot2.pan + sums(modDestOsc2Pan), panLeft2, panRight2);
                 gainLeft2 = panLeft2 * level;
                 gainRight2 = panRight2 * level;
             }
@@ -621,10 +701,10 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
 
         float mono = 0.0f;
         if (subOn)
-            mono += subOsc.getNextSample() * (modSub ? std::max(0.0f, subLevel + sums[modDestSubLevel]) : subLevel);
+            mono += subOsc.getNextSample() * (modSub ? std::max(0.0f, subLevel + sums(modDestSubLevel)) : subLevel);
         if (noiseOn)
             mono +=
-                noise.getNextSample() * (modNoise ? std::max(0.0f, noiseLevel + sums[modDestNoiseLevel]) : noiseLevel);
+                noise.getNextSample() * (modNoise ? std::max(0.0f, noiseLevel + sums(modDestNoiseLevel)) : noiseLevel);
 
         float inLeft = left2 + left1 + mono;
         float inRight = right2 + right1 + mono;
@@ -659,8 +739,8 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
 
     if (n > 0)
     {
-        masterVolumeMod = sumsAt(n - 1)[modDestMasterVolume];
-        masterPanMod = sumsAt(n - 1)[modDestMasterPan];
+        masterVolumeMod = destSums[modDestMasterVolume][(size_t)n - 1];
+        masterPanMod = destSums[modDestMasterPan][(size_t)n - 1];
     }
 }
 
@@ -678,11 +758,11 @@ void QorvVoice::renderSlot(SlotSettings& slot, AnalogOscillator& analog, Wavetab
         for (int i = 0; i < numSamples; ++i)
         {
             if (modPitch)
-                slotPitch[i] = pitchSemitonesPerUnit * stepSums[(size_t)i][(size_t)pitchDest];
+                slotPitch[i] = pitchSemitonesPerUnit * destSums[(size_t)pitchDest][(size_t)i];
             if (modPosition)
-                slotPosition[i] = slot.wtPosition + stepSums[(size_t)i][(size_t)positionDest];
+                slotPosition[i] = slot.wtPosition + destSums[(size_t)positionDest][(size_t)i];
             if (modWarp)
-                slotWarp[i] = slot.warpAmount + stepSums[(size_t)i][(size_t)warpDest];
+                slotWarp[i] = slot.warpAmount + destSums[(size_t)warpDest][(size_t)i];
         }
         if (modPitch)
             modulation.pitchSemitones = slotPitch;
@@ -699,7 +779,7 @@ void QorvVoice::renderSlot(SlotSettings& slot, AnalogOscillator& analog, Wavetab
         // The wavetable oscillator renders a step one unison voice at a time, so its detune follows the
         // modulation once per step.
         if (modDetune)
-            followDetune(wavetable, clamp01(slot.detune + stepSums[0][(size_t)detuneDest]));
+            followDetune(wavetable, clamp01(slot.detune + destSums[(size_t)detuneDest][0]));
         wavetable.renderBlock(left, right, numSamples, modulation);
         return;
     }
@@ -713,9 +793,9 @@ void QorvVoice::renderSlot(SlotSettings& slot, AnalogOscillator& analog, Wavetab
         for (int i = 0; i < numSamples; ++i)
         {
             if (modPitch)
-                slotPitch[i] = pitchSemitonesPerUnit * stepSums[(size_t)i][(size_t)pitchDest];
+                slotPitch[i] = pitchSemitonesPerUnit * destSums[(size_t)pitchDest][(size_t)i];
             if (modWidth)
-                slotWidth[i] = slot.pulseWidth + stepSums[(size_t)i][(size_t)widthDest];
+                slotWidth[i] = slot.pulseWidth + destSums[(size_t)widthDest][(size_t)i];
         }
         analog.renderBlock(left, right, numSamples, modPitch ? slotPitch : nullptr, modWidth ? slotWidth : nullptr);
         return;
@@ -724,11 +804,11 @@ void QorvVoice::renderSlot(SlotSettings& slot, AnalogOscillator& analog, Wavetab
     for (int i = 0; i < numSamples; ++i)
     {
         if (modPitch)
-            analog.pitchModSemitones = pitchSemitonesPerUnit * stepSums[(size_t)i][(size_t)pitchDest];
+            analog.pitchModSemitones = pitchSemitonesPerUnit * destSums[(size_t)pitchDest][(size_t)i];
         if (modWidth)
-            analog.setPulseWidth(slot.pulseWidth + stepSums[(size_t)i][(size_t)widthDest]);
+            analog.setPulseWidth(slot.pulseWidth + destSums[(size_t)widthDest][(size_t)i]);
         if (modDetune)
-            followDetune(analog, clamp01(slot.detune + stepSums[(size_t)i][(size_t)detuneDest]));
+            followDetune(analog, clamp01(slot.detune + destSums[(size_t)detuneDest][(size_t)i]));
         analog.renderSample(left[i], right[i]);
     }
 }

@@ -125,6 +125,11 @@ private:
                     int widthDest, int detuneDest, int positionDest, int warpDest, float* left, float* right,
                     int numSamples);
     float slotFrequency(float pitch, float transpose) const noexcept;
+    static bool isLfoFeedback(int destination) noexcept;
+    // The sources that move within a step, at sample i of it.
+    void setMovingSources(int i) noexcept;
+    // The step's values of a moving source; nullptr for one that holds still for the step.
+    const float* movingSource(int source) const noexcept;
 
     double sampleRate = defaultSampleRate;
     juce::Random random;
@@ -156,8 +161,10 @@ private:
     // Per-sample values of the step being rendered.
     float ampLevels[stepSize] = {};
     float filterEnvLevels[stepSize] = {};
-    std::array<std::array<float, numModDestinations>, stepSize> stepSums{};
-    const std::array<float, numModDestinations> noModulation{};
+    float modEnvLevels[stepSize] = {}, lfo1Levels[stepSize] = {}, lfo2Levels[stepSize] = {};
+    // The matrix's sums per destination and sample of the step.
+    float destSums[numModDestinations][stepSize] = {};
+    std::uint32_t rowsTargetMask = 0; // the matrix's targets when destSums was last cleared
     float slotPitch[stepSize] = {}, slotPosition[stepSize] = {}, slotWarp[stepSize] = {}, slotWidth[stepSize] = {};
     float slotLeft1[stepSize] = {}, slotRight1[stepSize] = {}, slotLeft2[stepSize] = {}, slotRight2[stepSize] = {};
     // The filter pair's input and settings per sample.
