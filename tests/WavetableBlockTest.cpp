@@ -59,3 +59,40 @@ TEST(WavetableOscillator, StepEqualsSampleBySampleRender)
                 EXPECT_LT(worst, 1.0e-6f) << warp << " " << hz << " " << modulated;
             }
 }
+
+// A held position reads a cached blend of its four frames; that must sound exactly like blending per read (which a
+// position modulation that repeats one value does), for short and long mip levels and across a table change.
+TEST(WavetableOscillator, HeldPositionBlendCacheSoundsLikeThePerReadBlend)
+{
+    const auto& tables = Qorv::GeneratedTables::getShared();
+    for (float hz : {41.0f, 330.0f, 2900.0f})
+    {
+        WavetableOscillator held;
+        held.prepare(48000.0);
+        held.table = tables[0].get();
+        held.drift = 0.0f;
+        held.setPosition(0.37f);
+        held.setNumVoices(5);
+        held.setDetune(0.5f);
+        held.setFrequency(hz);
+        WavetableOscillator moving = held;
+
+        constexpr int length = WavetableOscillator::maxBlockSize;
+        float position[length];
+        std::fill(position, position + length, 0.37f);
+        float worst = 0.0f;
+        for (int block = 0; block < 30; ++block)
+        {
+            if (block == 15)
+                held.table = moving.table = tables[3].get();
+            float l1[length], r1[length], l2[length], r2[length];
+            held.renderBlock(l1, r1, length, {});
+            WavetableOscillator::Modulation m;
+            m.position = position;
+            moving.renderBlock(l2, r2, length, m);
+            for (int i = 0; i < length; ++i)
+                worst = std::max({worst, std::abs(l1[i] - l2[i]), std::abs(r1[i] - r2[i])});
+        }
+        EXPECT_EQ(worst, 0.0f) << hz;
+    }
+}

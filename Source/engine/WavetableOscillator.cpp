@@ -38,6 +38,43 @@ WavetableOscillator::FramePick WavetableOscillator::pickFrames(int numFrames, fl
     return pick;
 }
 
+bool WavetableOscillator::samePick(const FramePick& a, const int (&frames)[4], const float (&weights)[4]) noexcept
+{
+    return std::equal(a.frames, a.frames + 4, frames) && std::equal(a.weights, a.weights + 4, weights);
+}
+
+const float* WavetableOscillator::blendedFrame(int level) noexcept
+{
+    const auto& l = layout[(size_t)level];
+    if (l.length > blendCapacity)
+        return nullptr;
+    const FramePick& pick = picks[0];
+    auto& slot = blendSlots[(size_t)(level % numBlendSlots)];
+    if (slot.table == table && slot.level == level && samePick(pick, slot.frames, slot.weights))
+        return slot.samples.data();
+    // Blend only a position that has held for a step already: a position that moves from step to step would cost
+    // a whole cycle's blend per step.
+    if (heldSteps < 1)
+        return nullptr;
+
+    FrameSet set;
+    frameSet(level, pick, set);
+    // In the order of the per-read blend, so that every blended sample is the value that read would compute.
+    for (int j = 0; j < l.length; ++j)
+    {
+        float y = set.frames[1][j] * pick.weights[1];
+        y = y + set.frames[0][j] * pick.weights[0];
+        y = y + set.frames[2][j] * pick.weights[2];
+        y = y + set.frames[3][j] * pick.weights[3];
+        slot.samples[(size_t)j] = y;
+    }
+    slot.table = table;
+    slot.level = level;
+    std::copy(pick.frames, pick.frames + 4, slot.frames);
+    std::copy(pick.weights, pick.weights + 4, slot.weights);
+    return slot.samples.data();
+}
+
 void WavetableOscillator::refreshLayout() noexcept
 {
     layoutTable = table;
@@ -100,13 +137,21 @@ void WavetableOscillator::renderBlock(float* left, float* right, int numSamples,
     }
 
     if (modulation.position != nullptr)
+    {
         for (int i = 0; i < numSamples; ++i)
         {
             setPosition(modulation.position[i]);
             picks[i] = pickFrames(numFrames, position);
         }
+        heldSteps = 0;
+    }
     else
+    {
         picks[0] = pickFrames(numFrames, position);
+        heldSteps = samePick(picks[0], heldFrames, heldWeights) ? heldSteps + 1 : 0;
+        std::copy(picks[0].frames, picks[0].frames + 4, heldFrames);
+        std::copy(picks[0].weights, picks[0].weights + 4, heldWeights);
+    }
 
     float maxBandwidth = 1.0f;
     if (modulation.warpAmount != nullptr)
@@ -317,6 +362,24 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
         frameSet(l0, picks[0], set0);
         if (twoLevels)
             frameSet(l0 + 1, picks[0], set1);
+        // A held position reads the cached blend of its frames where it can, as if on a single frame.
+        const FramePick* held = &picks[0];
+        [[maybe_unused]] bool blendFrames = multiFrame;
+        if (!positionVaries && multiFrame)
+        {
+            const float* blended0 = blendedFrame(l0);
+            const float* blended1 = twoLevels && blended0 != nullptr ? blendedFrame(l0 + 1) : nullptr;
+            if (blended0 != nullptr && (!twoLevels || blended1 != nullptr))
+            {
+                for (int k = 0; k < 4; ++k)
+                {
+                    set0.frames[k] = blended0;
+                    set1.frames[k] = blended1;
+                }
+                held = &onFrame;
+                blendFrames = false;
+            }
+        }
         const float gainLeft = voice.gain * voice.panLeft;
         const float gainRight = voice.gain * voice.panRight;
         int i = 0;
@@ -351,10 +414,10 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
                         // Some read wraps around the cycle's end: one read at a time.
                         alignas(16) float r[4];
                         _mm_store_ps(r, readAt);
-                        __m128 p0 = readLevelLanes(set, positionVaries ? picks[i] : picks[0], length, r[0]);
-                        __m128 p1 = readLevelLanes(set, positionVaries ? picks[i + 1] : picks[0], length, r[1]);
-                        __m128 p2 = readLevelLanes(set, positionVaries ? picks[i + 2] : picks[0], length, r[2]);
-                        __m128 p3 = readLevelLanes(set, positionVaries ? picks[i + 3] : picks[0], length, r[3]);
+                        __m128 p0 = readLevelLanes(set, positionVaries ? picks[i] : *held, length, r[0]);
+                        __m128 p1 = readLevelLanes(set, positionVaries ? picks[i + 1] : *held, length, r[1]);
+                        __m128 p2 = readLevelLanes(set, positionVaries ? picks[i + 2] : *held, length, r[2]);
+                        __m128 p3 = readLevelLanes(set, positionVaries ? picks[i + 3] : *held, length, r[3]);
                         _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
                         return _mm_add_ps(_mm_add_ps(p0, p2), _mm_add_ps(p1, p3));
                     }
@@ -365,10 +428,10 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
                     _mm_store_si128(reinterpret_cast<__m128i*>(start), index);
                     const auto taps = [&](int k) -> __m128
                     {
-                        const FramePick& pick = positionVaries ? picks[i + k] : picks[0];
+                        const FramePick& pick = positionVaries ? picks[i + k] : *held;
                         const int at = start[k] - 1;
                         __m128 y = _mm_loadu_ps(set.frames[1] + at);
-                        if (multiFrame)
+                        if (blendFrames)
                         {
                             y = _mm_mul_ps(y, pick.lanes[1]);
                             y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[0] + at), pick.lanes[0]));
@@ -406,7 +469,7 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
             const float r = readPhases[i][v];
             if (r < 0.0f)
                 continue;
-            const FramePick& pick = positionVaries ? picks[i] : picks[0];
+            const FramePick& pick = positionVaries ? picks[i] : *held;
             if (positionVaries && framesVary)
             {
                 frameSet(l0, pick, set0);

@@ -135,6 +135,29 @@ private:
     // The read phases of every sounding unison voice for the step (and the phases moved on past it).
     template <int mode, bool warpVaries> void advancePhases(int numSamples, int numVoices) noexcept;
 
+    // While the position holds still, the four frames around it are blended once per mip level into a cache, and
+    // reads take the blended cycle alone: the same values the per-read blend gives, without its loads and
+    // multiplies. Levels longer than blendCapacity are blended per read as before.
+    static constexpr int blendCapacity = 4096;
+    static constexpr int numBlendSlots = 3;
+    struct BlendSlot
+    {
+        const Wavetable* table = nullptr;
+        int level = -1;
+        int frames[4] = {};
+        float weights[4] = {};
+        std::array<float, blendCapacity> samples{};
+    };
+    static bool samePick(const FramePick& a, const int (&frames)[4], const float (&weights)[4]) noexcept;
+    // The blended cycle of a level for picks[0], or nullptr when it cannot be cached now.
+    const float* blendedFrame(int level) noexcept;
+    std::array<BlendSlot, numBlendSlots> blendSlots{};
+    const FramePick onFrame{};
+    // The pick of the last step rendered without position modulation, and for how many steps in a row it held.
+    int heldFrames[4] = {};
+    float heldWeights[4] = {};
+    int heldSteps = 0;
+
     std::array<LevelLayout, Wavetable::maxMipLevels> layout{};
     const Wavetable* layoutTable = nullptr;
     int numLevels = 0;
