@@ -37,6 +37,37 @@ TEST(UnisonDrift, StepRampFollowsThePerSampleDrift)
         {
             EXPECT_NEAR(block.voices[v].driftPhaseSlow, reference.voices[v].driftPhaseSlow, 1.0e-9) << length;
             EXPECT_NEAR(block.voices[v].driftSinFast, reference.voices[v].driftSinFast, 2.0e-5f) << length;
+            EXPECT_NEAR(block.voices[v].driftSinSlow, reference.voices[v].driftSinSlow, 2.0e-5f) << length;
+            EXPECT_NEAR(block.voices[v].driftCosSlow, reference.voices[v].driftCosSlow, 2.0e-5f) << length;
         }
+    }
+}
+
+// Steps of the usual length rotate the drift sines instead of evaluating them: over minutes they must keep
+// following sin and cos of the drift phases, at any rate.
+TEST(UnisonDrift, RotatedStepsKeepFollowingTheDriftPhases)
+{
+    for (double rate : {44100.0, 96000.0})
+    {
+        UnisonEnsemble u;
+        u.prepare(rate);
+        u.setNumVoices(8);
+        u.drift = 1.0f;
+        float worst = 0.0f;
+        float start[UnisonEnsemble::maxVoices], slope[UnisonEnsemble::maxVoices];
+        for (int step = 0; step < (int)(rate * 120.0) / UnisonEnsemble::driftStepLength; ++step)
+        {
+            u.advanceDriftRamp(UnisonEnsemble::driftStepLength, start, slope);
+            for (const auto& v : u.voices)
+            {
+                const double slow = 6.283185307179586 * v.driftPhaseSlow;
+                const double fast = 6.283185307179586 * v.driftPhaseFast;
+                worst = std::max({worst, (float)std::abs(v.driftSinSlow - std::sin(slow)),
+                                  (float)std::abs(v.driftCosSlow - std::cos(slow)),
+                                  (float)std::abs(v.driftSinFast - std::sin(fast)),
+                                  (float)std::abs(v.driftCosFast - std::cos(fast))});
+            }
+        }
+        EXPECT_LT(worst, 2.0e-5f) << rate;
     }
 }

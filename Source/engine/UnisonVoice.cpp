@@ -47,6 +47,12 @@ void UnisonEnsemble::syncDrift(UnisonVoice& voice) noexcept
     voice.driftStepVersineSlow = versine(twoPi * voice.driftIncrementSlow);
     voice.driftStepSinFast = static_cast<float>(std::sin(twoPi * voice.driftIncrementFast));
     voice.driftStepVersineFast = versine(twoPi * voice.driftIncrementFast);
+    const double stepAngleSlow = twoPi * voice.driftIncrementSlow * driftStepLength;
+    const double stepAngleFast = twoPi * voice.driftIncrementFast * driftStepLength;
+    voice.driftLongSinSlow = static_cast<float>(std::sin(stepAngleSlow));
+    voice.driftLongVersineSlow = versine(stepAngleSlow);
+    voice.driftLongSinFast = static_cast<float>(std::sin(stepAngleFast));
+    voice.driftLongVersineFast = versine(stepAngleFast);
 }
 
 void UnisonEnsemble::advanceDriftRamp(int numSamples, float (&start)[maxVoices], float (&slope)[maxVoices]) noexcept
@@ -62,12 +68,23 @@ void UnisonEnsemble::advanceDriftRamp(int numSamples, float (&start)[maxVoices],
             continue;
         auto& voice = voices[v];
         const float first = driftRatio(voice, depth);
-        voice.driftPhaseSlow += voice.driftIncrementSlow * numSamples;
-        voice.driftPhaseFast += voice.driftIncrementFast * numSamples;
-        wrapPhase(voice.driftPhaseSlow);
-        wrapPhase(voice.driftPhaseFast);
-        setDriftSine(voice.driftPhaseSlow, voice.driftSinSlow, voice.driftCosSlow);
-        setDriftSine(voice.driftPhaseFast, voice.driftSinFast, voice.driftCosFast);
+        if (numSamples == driftStepLength)
+        {
+            // The usual step: one rotation per drift sine, recomputed from the phase when it wraps.
+            advanceDriftSine(voice.driftPhaseSlow, voice.driftIncrementSlow * driftStepLength, voice.driftSinSlow,
+                             voice.driftCosSlow, voice.driftLongSinSlow, voice.driftLongVersineSlow);
+            advanceDriftSine(voice.driftPhaseFast, voice.driftIncrementFast * driftStepLength, voice.driftSinFast,
+                             voice.driftCosFast, voice.driftLongSinFast, voice.driftLongVersineFast);
+        }
+        else
+        {
+            voice.driftPhaseSlow += voice.driftIncrementSlow * numSamples;
+            voice.driftPhaseFast += voice.driftIncrementFast * numSamples;
+            wrapPhase(voice.driftPhaseSlow);
+            wrapPhase(voice.driftPhaseFast);
+            setDriftSine(voice.driftPhaseSlow, voice.driftSinSlow, voice.driftCosSlow);
+            setDriftSine(voice.driftPhaseFast, voice.driftSinFast, voice.driftCosFast);
+        }
         start[v] = first;
         slope[v] = (driftRatio(voice, depth) - first) / (float)length;
     }

@@ -35,6 +35,9 @@ struct UnisonVoice
     // distance from 1, which float holds precisely, so the carried sines keep their amplitude.
     float driftStepSinSlow = 0.0f, driftStepVersineSlow = 0.0f;
     float driftStepSinFast = 0.0f, driftStepVersineFast = 0.0f;
+    // The same rotation over a whole step of UnisonEnsemble::driftStepLength samples, for advanceDriftRamp.
+    float driftLongSinSlow = 0.0f, driftLongVersineSlow = 0.0f;
+    float driftLongSinFast = 0.0f, driftLongVersineFast = 0.0f;
 };
 
 // The unison voices of one oscillator and the arithmetic that both oscillator kinds share: the layout (detune,
@@ -44,6 +47,9 @@ class UnisonEnsemble
 {
 public:
     static constexpr int maxVoices = 8;
+    // The voices' usual step: advanceDriftRamp rotates the drift sines over a step of this length instead of
+    // evaluating them anew.
+    static constexpr int driftStepLength = 64;
     static constexpr float minimumFrequency = 0.001f;
     static constexpr float maximumFrequency = maximumOscillatorFrequency;
     static constexpr float maxPitchModSemitones = 192.0f;
