@@ -108,18 +108,21 @@ TEST_F(FuzzRegression, ProcessingInstructionInsideTheRootIsRefusedWithoutHanging
 }
 
 // Found by fuzz_preset: after "&#x" JUCE's parser skips the character that should be the ';', which at the end of the
-// text is the terminator, and reads on past the end.
-TEST_F(FuzzRegression, CharacterReferencesMustEndInASemicolon)
+// text is the terminator, and reads on past the end; it also parses the text of an unknown entity again as XML, so
+// "&<R>&#x;" did the same inside the entity's own string.
+TEST_F(FuzzRegression, OnlyPredefinedEntitiesAndTerminatedCharacterReferencesAreRead)
 {
     EXPECT_FALSE(p.presetManager.loadPresetFile(folder.write("reference.qrvpreset", "<P>&#x")));
+    EXPECT_FALSE(p.presetManager.loadPresetFile(folder.write("entity.qrvpreset", "<Q>&<R>&#x;")));
     restore(p, stateBlob("<QORV><PARAM id=\"filter_cutoff\" value=\"500\"/>&#x41"));
     expectUnchanged();
 
-    for (const char* text : {"<a>&#x</a>", "<a b=\"&#65\"/>", "<a>&#x4g;</a>"})
+    for (const char* text :
+         {"<a>&#x</a>", "<a b=\"&#65\"/>", "<a>&#x4g;</a>", "<a>&#;</a>", "<a>&copy;</a>", "<a>&</a>"})
         EXPECT_EQ(Qorv::parseUntrustedXml(text), nullptr) << text;
-    const auto parsed = Qorv::parseUntrustedXml("<a b=\"&#x41;&#66;\">&#x43;</a>");
+    const auto parsed = Qorv::parseUntrustedXml("<a b=\"&#x41;&#66;&amp;&lt;&gt;&quot;&apos;\">&#x43;</a>");
     ASSERT_NE(parsed, nullptr);
-    EXPECT_EQ(parsed->getStringAttribute("b"), "AB");
+    EXPECT_EQ(parsed->getStringAttribute("b"), "AB&<>\"'");
     EXPECT_EQ(parsed->getAllSubText(), "C");
 }
 

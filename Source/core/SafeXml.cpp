@@ -23,18 +23,29 @@ bool hasProcessingInstructionAfterRootStart(const juce::String& text)
     return root != nullptr && std::strstr(root, "<?") != nullptr;
 }
 
-// JUCE's parser steps over the character that ends a hexadecimal character reference without looking at it, which at
-// the end of the text is the terminator. Every reference must end in its ';', as XML requires.
-bool hasUnterminatedCharacterReference(const juce::String& text)
+// Only the five predefined entities and character references that end in ';' (XML's rule for a document without a
+// document type). JUCE parses the text of any other entity again as XML, and after "&#x" it skips the character that
+// should be the ';' without looking at it; either can carry it past the end of a string. Markup characters are ASCII,
+// so the UTF-8 bytes can be searched directly.
+bool hasUnsupportedReference(const juce::String& text)
 {
-    for (const char* p = std::strstr(text.toRawUTF8(), "&#"); p != nullptr; p = std::strstr(p + 2, "&#"))
+    for (const char* p = std::strchr(text.toRawUTF8(), '&'); p != nullptr; p = std::strchr(p + 1, '&'))
     {
-        const char* q = p + 2;
-        if (*q == 'x' || *q == 'X')
-            ++q;
-        while (juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar)(unsigned char)*q) >= 0)
-            ++q;
-        if (*q != ';')
+        bool supported = false;
+        for (const char* entity : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+            supported = supported || std::strncmp(p + 1, entity, std::strlen(entity)) == 0;
+
+        if (!supported && p[1] == '#')
+        {
+            const bool hex = p[2] == 'x' || p[2] == 'X';
+            const char* digits = p + (hex ? 3 : 2);
+            const char* end = digits;
+            while (hex ? juce::CharacterFunctions::getHexDigitValue((juce::juce_wchar)(unsigned char)*end) >= 0
+                       : (*end >= '0' && *end <= '9'))
+                ++end;
+            supported = end > digits && *end == ';';
+        }
+        if (!supported)
             return true;
     }
     return false;
@@ -154,7 +165,7 @@ int estimateXmlDepth(const juce::String& text)
 std::unique_ptr<juce::XmlElement> parseUntrustedXml(const juce::String& text, int maxDepth, int maxChars)
 {
     if (text.isEmpty() || !isValidUtf8(text) || text.length() > maxChars || estimateXmlDepth(text) > maxDepth ||
-        hasProcessingInstructionAfterRootStart(text) || hasUnterminatedCharacterReference(text))
+        hasProcessingInstructionAfterRootStart(text) || hasUnsupportedReference(text))
         return nullptr;
     // None of our formats has a document type; refusing it keeps entity expansion out of reach.
     if (text.containsIgnoreCase("<!DOCTYPE") || text.containsIgnoreCase("<!ENTITY"))
