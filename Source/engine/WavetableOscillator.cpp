@@ -10,11 +10,14 @@
 
 namespace Qorv
 {
-WavetableOscillator::FramePick WavetableOscillator::pickFrames(int numFrames, float framePosition) noexcept
+void WavetableOscillator::pickFrames(int numFrames, float framePosition, FramePick& pick) noexcept
 {
-    FramePick pick;
+    // Written in place, every field, since the voice picks for every sample of a moving position.
     if (numFrames <= 1)
-        return pick;
+    {
+        pick = FramePick{};
+        return;
+    }
 
     // The frame axis is clamped at both ends (the sample axis wraps).
     const int last = numFrames - 1;
@@ -27,15 +30,19 @@ WavetableOscillator::FramePick WavetableOscillator::pickFrames(int numFrames, fl
     pick.frames[3] = std::min(index + 2, last);
     // On a frame the frame's own samples are the result.
     pick.single = fraction == 0.0f;
-    if (!pick.single)
+    if (pick.single)
+    {
+        pick.weights[0] = pick.weights[2] = pick.weights[3] = 0.0f;
+        pick.weights[1] = 1.0f;
+    }
+    else
     {
         hermiteWeights(fraction, pick.weights);
-#if QORV_WAVETABLE_SSE
-        for (int k = 0; k < 4; ++k)
-            pick.lanes[k] = _mm_set1_ps(pick.weights[k]);
-#endif
     }
-    return pick;
+#if QORV_WAVETABLE_SSE
+    for (int k = 0; k < 4; ++k)
+        pick.lanes[k] = _mm_set1_ps(pick.weights[k]);
+#endif
 }
 
 bool WavetableOscillator::samePick(const FramePick& a, const int (&frames)[4], const float (&weights)[4]) noexcept
@@ -141,13 +148,13 @@ void WavetableOscillator::renderBlock(float* left, float* right, int numSamples,
         for (int i = 0; i < numSamples; ++i)
         {
             setPosition(modulation.position[i]);
-            picks[i] = pickFrames(numFrames, position);
+            pickFrames(numFrames, position, picks[i]);
         }
         heldSteps = 0;
     }
     else
     {
-        picks[0] = pickFrames(numFrames, position);
+        pickFrames(numFrames, position, picks[0]);
         heldSteps = samePick(picks[0], heldFrames, heldWeights) ? heldSteps + 1 : 0;
         std::copy(picks[0].frames, picks[0].frames + 4, heldFrames);
         std::copy(picks[0].weights, picks[0].weights + 4, heldWeights);
@@ -501,7 +508,8 @@ float WavetableOscillator::readTable(float phase, float mipLevel) noexcept
     if (!(ph >= 0.0f && ph < 1.0f))
         ph = 0.0f;
 
-    const auto pick = pickFrames(table->getNumFrames(), position);
+    FramePick pick;
+    pickFrames(table->getNumFrames(), position, pick);
     FrameSet set;
     frameSet(l0, pick, set);
     const float r0 = readLevel(set, pick, layout[(size_t)l0].length, ph);

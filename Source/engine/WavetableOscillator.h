@@ -116,7 +116,7 @@ private:
         const float* frames[4] = {};
     };
 
-    static FramePick pickFrames(int numFrames, float position) noexcept;
+    static void pickFrames(int numFrames, float position, FramePick& pick) noexcept;
     void refreshLayout() noexcept;
     inline void frameSet(int level, const FramePick& pick, FrameSet& set) const noexcept;
     // One level read: the four frames blended with the pick's weights (just frames[1] on a frame), then the
