@@ -79,7 +79,7 @@ for target in "${targets[@]}"; do
         echo "unknown fuzz target: $target" >&2
         exit 2
     fi
-    run_target "$target" &
+    run_target "$target" 2>/dev/null &
     running+=("$!:$target")
     if [ ${#running[@]} -ge "$parallel" ]; then
         entry=${running[0]}
