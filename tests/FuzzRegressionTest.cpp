@@ -126,6 +126,21 @@ TEST_F(FuzzRegression, OnlyPredefinedEntitiesAndTerminatedCharacterReferencesAre
     EXPECT_EQ(parsed->getAllSubText(), "C");
 }
 
+// Found by fuzz_preset: JUCE's decoder read one byte beyond a file that holds nothing but a UTF-8 byte-order mark.
+TEST_F(FuzzRegression, PresetFileOfOnlyAByteOrderMarkIsRefused)
+{
+    const auto bom = folder.file("bom.qrvpreset");
+    ASSERT_TRUE(bom.replaceWithData("\xef\xbb\xbf", 3));
+    EXPECT_FALSE(p.presetManager.loadPresetFile(bom));
+    expectUnchanged();
+
+    const auto withBom = folder.file("with-bom.qrvpreset");
+    const auto text = juce::String::fromUTF8("\xef\xbb\xbf") + QorvTest::presetText({{"filter_cutoff", "500"}});
+    ASSERT_TRUE(withBom.replaceWithData(text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    EXPECT_TRUE(p.presetManager.loadPresetFile(withBom));
+    EXPECT_NEAR(QorvTest::plainValue(p, "filter_cutoff"), 500.0f, 0.01f);
+}
+
 // Found by fuzz_state and fuzz_preset: JUCE reads an exponent into an int without a bound, so nine significant
 // digits is the most a value may carry.
 TEST_F(FuzzRegression, ExponentsTooLongToReadAreNoNumber)

@@ -96,7 +96,11 @@ juce::ValueTree read(const juce::File& file)
     if (!readRegularFile(file, maxFileBytes, bytes))
         return {};
 
-    const auto text = juce::String::createStringFromData(bytes.getData(), (int)bytes.getSize());
+    // JUCE's decoder reads one byte beyond data that is nothing but a byte-order mark; a NUL after the data keeps that
+    // read inside the buffer.
+    const auto size = (int)bytes.getSize();
+    bytes.append("", 1);
+    const auto text = juce::String::createStringFromData(bytes.getData(), size);
     const auto xml = parseUntrustedXml(text, maxNestingDepth, (int)maxFileBytes);
     if (xml == nullptr)
         return {};
