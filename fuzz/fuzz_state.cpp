@@ -5,7 +5,8 @@
 
 #include "core/ParamIDs.h"
 
-#include <cstring>
+#include <algorithm>
+#include <limits>
 #include <map>
 
 namespace
@@ -55,8 +56,11 @@ bool mustBeRejected(const std::uint8_t* data, std::size_t size)
     if (length <= 0)
         return true;
     const auto textBytes = std::min<std::size_t>(size - 8, (std::size_t)length);
-    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(data + 8), (int)textBytes);
-    return !text.containsIgnoreCase("QORV");
+    const auto* text = reinterpret_cast<const char*>(data + 8);
+    // Only valid UTF-8 can be searched safely as a string; of invalid text this check says nothing.
+    if (!juce::CharPointer_UTF8::isValidString(text, (int)textBytes))
+        return false;
+    return !juce::String::fromUTF8(text, (int)textBytes).containsIgnoreCase("QORV");
 }
 } // namespace
 
