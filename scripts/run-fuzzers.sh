@@ -6,7 +6,7 @@
 # Usage: scripts/run-fuzzers.sh <build-dir> <seconds-per-target> [target...]
 #   targets: fuzz_state fuzz_preset fuzz_wav fuzz_wt fuzz_vitaltable (default: all)
 # Environment:
-#   QORV_FUZZ_PARALLEL  targets run at the same time (default: half the cores, at most the number of targets)
+#   QORV_FUZZ_PARALLEL  targets run at the same time (default: all cores but two, at most the number of targets)
 #   QORV_FUZZ_RSS_MB    memory limit per target in MB (default 2048)
 #   QORV_FUZZ_TIMEOUT   seconds one input may take (default 10)
 #   QORV_BUILD_JOBS     parallel compile jobs (default: all cores)
@@ -28,7 +28,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
 cores=$(nproc)
-parallel=${QORV_FUZZ_PARALLEL:-$(( cores / 2 ))}
+parallel=${QORV_FUZZ_PARALLEL:-$(( cores - 2 ))}
 [ "$parallel" -ge 1 ] || parallel=1
 [ "$parallel" -le ${#targets[@]} ] || parallel=${#targets[@]}
 rss_mb=${QORV_FUZZ_RSS_MB:-2048}
