@@ -141,7 +141,6 @@ private:
 
     int startedNote = -1;
     int pitchBendRange = 2;
-    float pitchBend = 0.0f;
     float currentPitch = 60.0f;
     float targetPitch = 60.0f;
     float glideTime = 0.0f;

@@ -3,7 +3,7 @@
 #include "core/PluginProcessor.h"
 
 QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor)
-    : juce::AudioProcessorEditor(processor), audioProcessor(processor), parameterList(processor)
+    : juce::AudioProcessorEditor(processor), parameterList(processor)
 {
     addAndMakeVisible(parameterList);
     setResizable(false, false);

@@ -19,7 +19,6 @@ public:
     void resized() override;
 
 private:
-    QORVAudioProcessor& audioProcessor;
     juce::GenericAudioProcessorEditor parameterList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QORVAudioProcessorEditor)
