@@ -1,4 +1,4 @@
-#include "core/PluginProcessor.h"
+#include "core/processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
-#include "engine/ChorusUnit.h"
-#include "engine/DelayUnit.h"
-#include "engine/DriveUnit.h"
-#include "engine/ReverbUnit.h"
+#include "engine/effects/ChorusUnit.h"
+#include "engine/effects/DelayUnit.h"
+#include "engine/effects/DriveUnit.h"
+#include "engine/effects/ReverbUnit.h"
 
 #include <benchmark/benchmark.h>
 

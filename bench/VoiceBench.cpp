@@ -1,6 +1,6 @@
-#include "core/PluginProcessor.h"
-#include "engine/GeneratedTables.h"
-#include "engine/WavetableOscillator.h"
+#include "core/processor/PluginProcessor.h"
+#include "engine/dsp/WavetableOscillator.h"
+#include "engine/wavetable/GeneratedTables.h"
 
 #include <benchmark/benchmark.h>
 

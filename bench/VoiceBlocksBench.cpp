@@ -1,10 +1,10 @@
-#include "engine/AnalogOscillator.h"
-#include "engine/Envelope.h"
-#include "engine/FastExp.h"
-#include "engine/Lfo.h"
-#include "engine/NoiseSource.h"
-#include "engine/SubOscillator.h"
-#include "engine/VoiceFilter.h"
+#include "core/foundation/FastExp.h"
+#include "engine/dsp/AnalogOscillator.h"
+#include "engine/dsp/Envelope.h"
+#include "engine/dsp/Lfo.h"
+#include "engine/dsp/NoiseSource.h"
+#include "engine/dsp/SubOscillator.h"
+#include "engine/dsp/VoiceFilter.h"
 
 #include <benchmark/benchmark.h>
 

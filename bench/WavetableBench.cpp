@@ -1,6 +1,6 @@
-#include "core/PluginProcessor.h"
-#include "engine/GeneratedTables.h"
-#include "engine/Wavetable.h"
+#include "core/processor/PluginProcessor.h"
+#include "engine/wavetable/GeneratedTables.h"
+#include "engine/wavetable/Wavetable.h"
 
 #include <benchmark/benchmark.h>
 

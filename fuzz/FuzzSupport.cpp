@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "engine/WavetableLoader.h"
+#include "engine/wavetable/WavetableLoader.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
-#include "engine/Wavetable.h"
+#include "core/processor/PluginProcessor.h"
+#include "engine/wavetable/Wavetable.h"
 
 #include <juce_core/juce_core.h>
 

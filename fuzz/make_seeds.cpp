@@ -5,7 +5,7 @@
 // Usage: qorv_make_seeds <output folder>  -> <output folder>/<target>/<seed>, <output folder>/parameters.dict
 #include "FuzzSupport.h"
 
-#include "engine/WavetableLoader.h"
+#include "engine/wavetable/WavetableLoader.h"
 #include "presets/PresetFile.h"
 
 #include <cmath>

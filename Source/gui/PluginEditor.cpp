@@ -1,6 +1,7 @@
 #include "gui/PluginEditor.h"
 
-#include "core/PluginProcessor.h"
+#include "core/processor/EditorFactory.h"
+#include "core/processor/PluginProcessor.h"
 
 QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor), parameterList(processor)
@@ -20,4 +21,9 @@ void QORVAudioProcessorEditor::paint(juce::Graphics& g)
 void QORVAudioProcessorEditor::resized()
 {
     parameterList.setBounds(getLocalBounds());
+}
+
+juce::AudioProcessorEditor* createQorvEditor(QORVAudioProcessor& processor)
+{
+    return new QORVAudioProcessorEditor(processor);
 }

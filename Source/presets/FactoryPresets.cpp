@@ -1,6 +1,6 @@
 #include "presets/FactoryPresets.h"
 
-#include "core/ParamIDs.h"
+#include "core/parameters/ParamIDs.h"
 
 namespace Qorv
 {

@@ -1,9 +1,11 @@
 #include "presets/PresetManager.h"
 
-#include "core/ParamIDs.h"
-#include "core/SafeMath.h"
-#include "core/SafeXml.h"
-#include "core/UserFolders.h"
+#include "core/foundation/EmptyString.h"
+#include "core/foundation/SafeMath.h"
+#include "core/foundation/UntrustedNumber.h"
+#include "core/foundation/UntrustedXml.h"
+#include "core/foundation/UserFolders.h"
+#include "core/parameters/ParamIDs.h"
 #include "presets/PresetFile.h"
 
 #include <cmath>

@@ -1,0 +1,7 @@
+#include "core/foundation/EmptyString.h"
+
+const juce::String& emptyStringFallback()
+{
+    static const juce::String empty;
+    return empty;
+}

@@ -1,0 +1,45 @@
+#include "core/foundation/UserFolders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace Qorv
+{
+namespace
+{
+bool isUsableFolder(const juce::File& f)
+{
+    const auto path = f.getFullPathName();
+    return path.isNotEmpty() && f != juce::File("/") && f.getParentDirectory() != f;
+}
+
+juce::File homeFromEnvironment()
+{
+    const auto home = juce::SystemStats::getEnvironmentVariable("HOME", {});
+    return juce::File::isAbsolutePath(home) && isUsableFolder(juce::File(home)) ? juce::File(home) : juce::File();
+}
+
+juce::File homeFromUserDatabase()
+{
+    if (const auto* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        if (const juce::File home(juce::String::fromUTF8(entry->pw_dir)); isUsableFolder(home))
+            return home;
+    return juce::File::getSpecialLocation(juce::File::tempDirectory);
+}
+} // namespace
+
+juce::File getUserDocumentsFolder()
+{
+    // The platform's lookup expands "~" from $HOME; without a usable $HOME it would build "/Documents".
+    if (homeFromEnvironment() == juce::File())
+        return homeFromUserDatabase().getChildFile("Documents");
+
+    const auto documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    return isUsableFolder(documents) ? documents : homeFromEnvironment();
+}
+
+juce::File getAssetsDirectory()
+{
+    return juce::File(QORV_ASSETS_DIR);
+}
+} // namespace Qorv

@@ -1,0 +1,398 @@
+#include "core/processor/PluginProcessor.h"
+
+#include "core/foundation/TempoSync.h"
+#include "core/foundation/UntrustedNumber.h"
+#include "core/foundation/UntrustedXml.h"
+#include "core/foundation/UserFolders.h"
+#include "core/parameters/ParamIDs.h"
+#include "core/parameters/ParameterLayout.h"
+#include "core/processor/EditorFactory.h"
+
+namespace
+{
+const juce::Identifier stateType{"QORV"};
+const juce::Identifier idProperty{"id"};
+const juce::Identifier valueProperty{"value"};
+const juce::Identifier midiLearnType{"MIDI_LEARN"};
+
+constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
+constexpr int maxStateTextBytes = 4 * 1024 * 1024;
+
+// Zeroes samples that are not finite, so that one bad sample cannot poison the effect lines for good.
+void replaceNonFinite(juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* data = buffer.getWritePointer(ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (!std::isfinite(data[i]))
+                data[i] = 0.0f;
+    }
+}
+} // namespace
+
+QORVAudioProcessor::QORVAudioProcessor()
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts(*this, nullptr, stateType, createParameterLayout()), presetManager(apvts)
+{
+    presetManager.captureDefaultState();
+    wavetableBank.addFactoryTables();
+    wavetableBank.loadFolder(Qorv::WavetableBank::getUserFolder());
+    synth.setParameterTree(&apvts);
+    synth.setWavetableBank(&wavetableBank);
+    midiLearn.setParameterTree(&apvts);
+    midiLearn.loadFromSettings();
+
+    bindParameters();
+}
+
+QORVAudioProcessor::~QORVAudioProcessor() = default;
+
+void QORVAudioProcessor::bindParameters()
+{
+    namespace P = ParamIDs;
+    auto& p = params;
+    p.driveBypass.bind(apvts, P::driveBypass);
+    p.driveType.bind(apvts, P::driveType);
+    p.driveAmount.bind(apvts, P::driveAmount);
+    p.driveTone.bind(apvts, P::driveTone);
+    p.driveOutput.bind(apvts, P::driveOutput);
+    p.driveMix.bind(apvts, P::driveMix);
+    p.chorusBypass.bind(apvts, P::chorusBypass);
+    p.chorusRate.bind(apvts, P::chorusRate);
+    p.chorusDepth.bind(apvts, P::chorusDepth);
+    p.chorusVoices.bind(apvts, P::chorusVoices);
+    p.chorusSpread.bind(apvts, P::chorusSpread);
+    p.chorusMix.bind(apvts, P::chorusMix);
+    p.delayBypass.bind(apvts, P::delayBypass);
+    p.delayTimeL.bind(apvts, P::delayTimeL);
+    p.delayTimeR.bind(apvts, P::delayTimeR);
+    p.delaySync.bind(apvts, P::delaySync);
+    p.delaySyncRateL.bind(apvts, P::delaySyncRateL);
+    p.delaySyncRateR.bind(apvts, P::delaySyncRateR);
+    p.delayFeedback.bind(apvts, P::delayFeedback);
+    p.delayTone.bind(apvts, P::delayTone);
+    p.delayPingPong.bind(apvts, P::delayPingPong);
+    p.delayMix.bind(apvts, P::delayMix);
+    p.reverbBypass.bind(apvts, P::reverbBypass);
+    p.reverbSize.bind(apvts, P::reverbSize);
+    p.reverbDamping.bind(apvts, P::reverbDamping);
+    p.reverbPredelay.bind(apvts, P::reverbPredelay);
+    p.reverbWidth.bind(apvts, P::reverbWidth);
+    p.reverbMix.bind(apvts, P::reverbMix);
+    p.masterVolume.bind(apvts, P::masterVolume);
+    p.masterPan.bind(apvts, P::masterPan);
+}
+
+const juce::String QORVAudioProcessor::getName() const
+{
+    return "QORV";
+}
+
+double QORVAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool QORVAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
+
+bool QORVAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool QORVAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout QORVAudioProcessor::createParameterLayout()
+{
+    return createQorvParameterLayout();
+}
+
+juce::AudioProcessorEditor* QORVAudioProcessor::createEditor()
+{
+    return createQorvEditor(*this);
+}
+
+bool QORVAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int QORVAudioProcessor::getNumPrograms()
+{
+    return juce::jmax(1, (int)presetManager.presets.size());
+}
+
+int QORVAudioProcessor::getCurrentProgram()
+{
+    return juce::jmax(0, presetManager.getCurrentPresetIndex());
+}
+
+void QORVAudioProcessor::setCurrentProgram(int index)
+{
+    presetManager.selectPreset(index);
+}
+
+const juce::String QORVAudioProcessor::getProgramName(int index)
+{
+    return presetManager.getPresetName(index);
+}
+
+void QORVAudioProcessor::changeProgramName(int, const juce::String&) {}
+
+bool QORVAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto main = layouts.getMainOutputChannelSet();
+    return main == juce::AudioChannelSet::mono() || main == juce::AudioChannelSet::stereo();
+}
+
+void QORVAudioProcessor::prepareToPlay(double sampleRate, int)
+{
+    currentSampleRate = Qorv::usableSampleRate(sampleRate);
+    keyboardState.reset();
+    synth.prepare(currentSampleRate);
+    drive.prepare(currentSampleRate);
+    chorus.prepare(currentSampleRate);
+    delay.prepare(currentSampleRate);
+    reverb.prepare(currentSampleRate);
+
+    masterStage.prepare(currentSampleRate);
+}
+
+void QORVAudioProcessor::releaseResources()
+{
+    keyboardState.reset();
+    synth.allNotesOff(0, false);
+    drive.reset();
+    chorus.reset();
+    delay.reset();
+    reverb.reset();
+}
+
+//==============================================================================
+void QORVAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const auto t0 = juce::Time::getHighResolutionTicks();
+    const int numSamples = buffer.getNumSamples();
+
+    if (!midiMessages.isEmpty())
+        lastMidiTimeMs.store(juce::Time::currentTimeMillis(), std::memory_order_relaxed);
+
+    keyboardState.processNextMidiBuffer(midiMessages, 0, numSamples, true);
+    handleLearnedControllers(midiMessages);
+
+    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        if (ch < buffer.getNumChannels())
+            buffer.clear(ch, 0, numSamples);
+    buffer.clear();
+
+    updateTempoFromPlayHead();
+    synth.setHostTempo(hostBpm.load(std::memory_order_relaxed));
+    synth.updateVoiceMode();
+    synth.renderNextBlock(buffer, midiMessages, 0, numSamples);
+
+    updateEffectParameters();
+
+    // The VST3 wrapper sends empty blocks to deliver parameter changes; they leave the meters as they were.
+    if (numSamples == 0 || buffer.getNumChannels() == 0)
+        return;
+
+    replaceNonFinite(buffer);
+    runEffectChain(buffer);
+    applyMasterStage(buffer);
+    const auto* left = buffer.getReadPointer(0);
+    scope.push(left, buffer.getNumChannels() > 1 ? buffer.getReadPointer(1) : left, numSamples);
+
+    const auto t1 = juce::Time::getHighResolutionTicks();
+    const double elapsed = juce::Time::highResolutionTicksToSeconds(t1 - t0);
+    const double blockSeconds = numSamples / juce::jmax(currentSampleRate, 1.0);
+    cpuLoad.store((float)(elapsed / blockSeconds), std::memory_order_relaxed);
+}
+
+void QORVAudioProcessor::handleLearnedControllers(const juce::MidiBuffer& midi)
+{
+    for (const auto metadata : midi)
+    {
+        if (metadata.numBytes < 3)
+            continue;
+        const auto* data = metadata.data;
+        if ((data[0] & 0xf0) == 0xb0 && data[1] <= 127)
+            midiLearn.handleControllerMessage(data[1], data[2]);
+    }
+}
+
+void QORVAudioProcessor::updateTempoFromPlayHead()
+{
+    auto* playHead = getPlayHead();
+    if (playHead == nullptr)
+        return;
+
+    if (const auto position = playHead->getPosition())
+        if (const auto bpm = position->getBpm())
+            // A tempo that is not a finite positive number would poison the delay times and LFO rates.
+            if (Qorv::isUsableTempo(*bpm))
+                hostBpm.store((float)*bpm, std::memory_order_relaxed);
+}
+
+void QORVAudioProcessor::updateEffectParameters()
+{
+    using Qorv::clampFinite;
+    auto& p = params;
+
+    drive.type = juce::jlimit(0, 3, (int)p.driveType.get());
+    drive.amount = clampFinite(p.driveAmount.get(), 0.0f, 1.0f);
+    drive.setTone(p.driveTone.get());
+    drive.outputGain = clampFinite(p.driveOutput.get(), 0.0f, 4.0f, 1.0f);
+    drive.setMix(p.driveMix.get());
+
+    chorus.setRate(p.chorusRate.get());
+    chorus.depth = clampFinite(p.chorusDepth.get(), 0.0f, 1.0f);
+    chorus.numVoices = juce::jlimit(2, 4, (int)p.chorusVoices.get());
+    chorus.spread = clampFinite(p.chorusSpread.get(), 0.0f, 1.0f);
+    chorus.mix = clampFinite(p.chorusMix.get(), 0.0f, 1.0f);
+
+    const float bpm = hostBpm.load(std::memory_order_relaxed);
+    float msLeft, msRight;
+    if (p.delaySync.isOn())
+    {
+        msLeft = Qorv::syncIndexToMs((int)p.delaySyncRateL.get(), bpm);
+        msRight = Qorv::syncIndexToMs((int)p.delaySyncRateR.get(), bpm);
+    }
+    else
+    {
+        msLeft = p.delayTimeL.get();
+        msRight = p.delayTimeR.get();
+    }
+    delay.setTimeLeft(msLeft);
+    delay.setTimeRight(msRight);
+    delay.feedback = clampFinite(p.delayFeedback.get(), 0.0f, 0.98f);
+    delay.setTone(p.delayTone.get());
+    delay.pingPong = p.delayPingPong.isOn();
+    delay.mix = clampFinite(p.delayMix.get(), 0.0f, 1.0f);
+
+    reverb.setSize(p.reverbSize.get());
+    reverb.setDamping(p.reverbDamping.get());
+    reverb.setPreDelay(p.reverbPredelay.get());
+    reverb.width = clampFinite(p.reverbWidth.get(), 0.0f, 1.0f, 1.0f);
+    reverb.mix = clampFinite(p.reverbMix.get(), 0.0f, 1.0f);
+}
+
+void QORVAudioProcessor::runEffectChain(juce::AudioBuffer<float>& buffer)
+{
+    auto& p = params;
+    if (!p.driveBypass.isOn())
+        drive.process(buffer);
+    if (!p.chorusBypass.isOn())
+        chorus.process(buffer);
+    if (!p.delayBypass.isOn())
+        delay.process(buffer);
+    if (!p.reverbBypass.isOn())
+        reverb.process(buffer);
+}
+
+void QORVAudioProcessor::applyMasterStage(juce::AudioBuffer<float>& buffer)
+{
+    float volumeMod = 0.0f, panMod = 0.0f;
+    synth.getMasterModulation(volumeMod, panMod);
+    masterStage.setModulationTargets(volumeMod, panMod);
+
+    if (buffer.getNumChannels() == 0)
+        return;
+
+    const auto peaks = masterStage.process(buffer, params.masterVolume.get(), params.masterPan.get());
+    outputPeakLeft.store(peaks.left, std::memory_order_relaxed);
+    outputPeakRight.store(peaks.right, std::memory_order_relaxed);
+}
+
+//==============================================================================
+float QORVAudioProcessor::getOutputLevel() const noexcept
+{
+    return juce::jmax(outputPeakLeft.load(std::memory_order_relaxed), outputPeakRight.load(std::memory_order_relaxed));
+}
+
+bool QORVAudioProcessor::isMidiActive() const noexcept
+{
+    const auto last = lastMidiTimeMs.load(std::memory_order_relaxed);
+    return last != 0 && juce::Time::currentTimeMillis() - last < 150;
+}
+
+int QORVAudioProcessor::getNumActiveVoices() const noexcept
+{
+    // Published by the audio thread after each block; walking the voices from here would race with rendering.
+    return synth.getActiveVoiceCount();
+}
+
+//==============================================================================
+void QORVAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    const auto state = apvts.copyState();
+    if (!state.isValid())
+        return;
+    if (auto xml = state.createXml())
+        copyXmlToBinary(*xml, destData);
+}
+
+void QORVAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return;
+
+    const auto* bytes = static_cast<const juce::uint8*>(data);
+    if (juce::ByteOrder::littleEndianInt(bytes) != stateMagic)
+        return;
+
+    const auto length = (juce::int32)juce::ByteOrder::littleEndianInt(bytes + 4);
+    if (length <= 0)
+        return;
+
+    const int textBytes = juce::jmin(sizeInBytes - 8, (int)length);
+    if (textBytes > maxStateTextBytes)
+        return;
+
+    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + 8), textBytes);
+    const auto xml = Qorv::parseUntrustedXml(text);
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(stateType.toString()))
+        return;
+
+    auto loaded = juce::ValueTree::fromXml(*xml);
+
+    // A root spelt in another case is accepted, but the tree keeps its own type so later saves stay "QORV".
+    juce::ValueTree tree(stateType);
+    tree.copyPropertiesFrom(loaded, nullptr);
+    for (const auto& child : loaded)
+        if (!child.hasType(midiLearnType))
+            tree.appendChild(child.createCopy(), nullptr);
+
+    // The framework binds a parameter to any child that carries its "id", whatever the child's type, and reads the
+    // value text with its own number reader. Every value therefore goes in as a number read by the shared rule;
+    // text that is no usable number ("nan", "inf", words, an exponent too long to read) keeps the parameter where
+    // it is.
+    for (auto child : tree)
+    {
+        if (!child.hasProperty(valueProperty))
+            continue;
+        const auto id = child.getProperty(idProperty).toString();
+        if (apvts.getParameter(id) == nullptr)
+        {
+            child.removeProperty(valueProperty, nullptr); // nothing reads it, and a saved state carries no junk
+            continue;
+        }
+        const auto number = Qorv::readUntrustedNumber(child.getProperty(valueProperty));
+        child.setProperty(valueProperty, number ? *number : (double)apvts.getRawParameterValue(id)->load(), nullptr);
+    }
+
+    apvts.replaceState(tree);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QORVAudioProcessor();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/audio/MasterStage.h"
+#include "core/audio/ScopeRing.h"
+#include "core/midilearn/MidiLearnManager.h"
+#include "core/parameters/RawParameter.h"
+#include "engine/effects/ChorusUnit.h"
+#include "engine/effects/DelayUnit.h"
+#include "engine/effects/DriveUnit.h"
+#include "engine/effects/ReverbUnit.h"
+#include "engine/synth/QorvSynth.h"
+#include "engine/wavetable/WavetableBank.h"
+#include "presets/PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+class QORVAudioProcessor : public juce::AudioProcessor
+{
+public:
+    QORVAudioProcessor();
+    ~QORVAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // Meter values for the editor; written by the audio thread, read without locks.
+    float getOutputLevel() const noexcept;
+    float getCpuLoad() const noexcept { return cpuLoad.load(std::memory_order_relaxed); }
+    float getHostBpm() const noexcept { return hostBpm.load(std::memory_order_relaxed); }
+    bool isMidiActive() const noexcept;
+    int getNumActiveVoices() const noexcept;
+    int getScopeWriteIndex() const noexcept { return scope.getWriteIndex(); }
+    float getScopeSample(int i) const noexcept { return scope.getSample(i); }
+    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
+
+    juce::AudioProcessorValueTreeState apvts;
+    Qorv::PresetManager presetManager;
+    juce::MidiKeyboardState keyboardState;
+    Qorv::QorvSynth synth;
+    Qorv::WavetableBank wavetableBank;
+    MidiLearnManager midiLearn;
+    Qorv::DriveUnit drive;
+    Qorv::ChorusUnit chorus;
+    Qorv::DelayUnit delay;
+    Qorv::ReverbUnit reverb;
+
+private:
+    struct EffectParameters
+    {
+        Qorv::RawParameter driveBypass, driveType, driveAmount, driveTone, driveOutput, driveMix;
+        Qorv::RawParameter chorusBypass, chorusRate, chorusDepth, chorusVoices, chorusSpread, chorusMix;
+        Qorv::RawParameter delayBypass, delayTimeL, delayTimeR, delaySync, delaySyncRateL, delaySyncRateR;
+        Qorv::RawParameter delayFeedback, delayTone, delayPingPong, delayMix;
+        Qorv::RawParameter reverbBypass, reverbSize, reverbDamping, reverbPredelay, reverbWidth, reverbMix;
+        Qorv::RawParameter masterVolume, masterPan;
+    };
+
+    void bindParameters();
+    void handleLearnedControllers(const juce::MidiBuffer& midi);
+    void updateTempoFromPlayHead();
+    void updateEffectParameters();
+    void runEffectChain(juce::AudioBuffer<float>& buffer);
+    void applyMasterStage(juce::AudioBuffer<float>& buffer);
+
+    double currentSampleRate = 48000.0;
+    std::atomic<float> hostBpm{120.0f};
+    std::atomic<float> outputPeakLeft{0.0f}, outputPeakRight{0.0f};
+    std::atomic<float> cpuLoad{0.0f};
+    std::atomic<juce::int64> lastMidiTimeMs{0};
+    Qorv::ScopeRing scope;
+    Qorv::MasterStage masterStage;
+
+    EffectParameters params;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QORVAudioProcessor)
+};

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/dsp/PolyBlep.h"
+#include "engine/dsp/UnisonEnsemble.h"
+
+namespace Qorv
+{
+// Virtual-analog oscillator: saw, square with pulse width, triangle, sine and noise in up to eight unison voices.
+// Saw and square edges are smoothed with a polynomial band-limited step; a unison voice whose fundamental reaches
+// Nyquist is muted (its phase still runs), since nothing of it could be reproduced without aliasing.
+class AnalogOscillator : public UnisonEnsemble
+{
+public:
+    enum Waveform
+    {
+        Saw = 0,
+        Square,
+        Triangle,
+        Sine,
+        Noise
+    };
+
+    static constexpr float minimumPulseWidth = 0.05f;
+    static constexpr float maximumPulseWidth = 0.95f;
+
+    void setPulseWidth(float width) noexcept
+    {
+        pulseWidth = std::isfinite(width) ? juce::jlimit(minimumPulseWidth, maximumPulseWidth, width) : 0.5f;
+    }
+
+    // Longest step renderBlock takes.
+    static constexpr int maxBlockSize = 64;
+
+    // One stereo sample: the sum of the sounding unison voices, each weighted by its gain and pan.
+    inline void renderSample(float& left, float& right) noexcept;
+    // numSamples (at most maxBlockSize) stereo samples into left and right, which it overwrites: the same sound as
+    // renderSample per sample, with the drift as a line over the step (UnisonEnsemble::advanceDriftRamp). Per-sample
+    // pitch modulation in semitones and pulse widths may be given (null: pitchModSemitones and pulseWidth for the
+    // whole step); afterwards pitchModSemitones and pulseWidth hold the step's last values.
+    void renderBlock(float* left, float* right, int numSamples, const float* pitchSemitones,
+                     const float* pulseWidths) noexcept;
+
+    // One unison voice's value at its phase with dt as the edge-correction step, then its phase advances by dt.
+    inline float renderVoiceSample(UnisonVoice& voice, float dt) noexcept;
+
+    // Residual of the band-limited step around an edge at t = 0 (and t = 1) for a step of dt per sample.
+    static float polyBlep(float t, float dt) noexcept { return Qorv::polyBlep(t, dt); }
+
+    int waveform = Saw;
+    float pulseWidth = 0.5f;
+
+private:
+    template <int shape> void renderVoices(float* left, float* right, int numSamples, bool widthVaries) noexcept;
+
+    // Per-sample values of the step being rendered.
+    alignas(16) float pitchRatios[maxBlockSize] = {};
+    alignas(16) float widths[maxBlockSize] = {};
+    alignas(16) float phases[maxBlockSize] = {};
+    alignas(16) float steps[maxBlockSize] = {};
+    float driftStart[maxVoices] = {};
+    float driftSlope[maxVoices] = {};
+};
+
+inline float AnalogOscillator::renderVoiceSample(UnisonVoice& voice, float dt) noexcept
+{
+    const float p = voice.phase;
+    float s = 0.0f;
+    // At or above Nyquist the edge corrections overlap and the naive shapes fold back as noise: mute instead.
+    const bool audible = dt < 0.5f;
+    switch (waveform)
+    {
+        case Saw:
+            if (audible)
+                s = 2.0f * p - 1.0f - polyBlep(p, dt);
+            break;
+        case Square:
+            if (audible)
+            {
+                float q = p + 1.0f - pulseWidth;
+                if (q >= 1.0f)
+                    q -= 1.0f;
+                s = (p < pulseWidth ? 1.0f : -1.0f) + polyBlep(p, dt) - polyBlep(q, dt);
+            }
+            break;
+        case Triangle:
+            if (audible)
+                s = p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
+            break;
+        case Sine:
+            if (audible)
+                s = sinTwoPi(p);
+            break;
+        case Noise:
+            s = random.nextFloat() * 2.0f - 1.0f;
+            break;
+        default:
+            break;
+    }
+    voice.phase = p + dt;
+    wrapPhase(voice.phase);
+    return s;
+}
+
+inline void AnalogOscillator::renderSample(float& left, float& right) noexcept
+{
+    left = 0.0f;
+    right = 0.0f;
+    const float pitch = pitchRatio();
+    const float depth = driftDepth();
+    const int n = activeVoiceCount();
+    for (int i = 0; i < n; ++i)
+    {
+        auto& voice = voices[i];
+        const float dt = voice.increment * advanceDrift(voice, depth) * pitch;
+        const float s = renderVoiceSample(voice, dt) * voice.gain;
+        left += s * voice.panLeft;
+        right += s * voice.panRight;
+    }
+}
+} // namespace Qorv

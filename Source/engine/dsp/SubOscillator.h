@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/foundation/FastSine.h"
+#include "core/foundation/Phase.h"
+#include "engine/dsp/PolyBlep.h"
+
+namespace Qorv
+{
+// Mono sub oscillator one or two octaves below the voice's untransposed pitch (or at it): sine, triangle or a
+// band-limited square. Muted, with its phase still running, should its pitch ever reach Nyquist.
+class SubOscillator
+{
+public:
+    enum Shape
+    {
+        Sine = 0,
+        Triangle,
+        Square
+    };
+
+    static constexpr int minimumOctave = -2;
+    static constexpr int maximumOctave = 0;
+
+    void prepare(double newSampleRate) noexcept;
+    void resetPhase() noexcept { phase = 0.0f; }
+
+    // Octave held to -2..0; the increment follows at once.
+    void setOctave(int newOctave) noexcept;
+    void setBaseFrequency(float hz) noexcept;
+    void setShape(int newShape) noexcept { shape = newShape; }
+    void updateIncrement() noexcept;
+
+    inline float getNextSample() noexcept;
+    static float polyBlep(float t, float dt) noexcept { return Qorv::polyBlep(t, dt); }
+
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    double sampleRate = 48000.0;
+    int shape = Sine;
+    int octave = -1;
+    float baseFrequency = 440.0f;
+    float phase = 0.0f;
+    float increment = 0.0f;
+};
+
+inline float SubOscillator::getNextSample() noexcept
+{
+    const float p = phase;
+    const float dt = increment;
+    float s = 0.0f;
+    if (dt < 0.5f)
+    {
+        switch (shape)
+        {
+            case Sine:
+                s = sinTwoPi(p);
+                break;
+            case Triangle:
+                s = 1.0f - 2.0f * std::abs(2.0f * p - 1.0f);
+                break;
+            case Square:
+            {
+                float q = p + 0.5f;
+                if (q >= 1.0f)
+                    q -= 1.0f;
+                s = (p < 0.5f ? 1.0f : -1.0f) + polyBlep(p, dt) - polyBlep(q, dt);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    phase = p + dt;
+    wrapPhase(phase);
+    return s;
+}
+} // namespace Qorv

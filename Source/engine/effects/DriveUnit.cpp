@@ -1,0 +1,103 @@
+#include "engine/effects/DriveUnit.h"
+
+#include "core/foundation/SafeMath.h"
+#include "engine/effects/EffectHelpers.h"
+
+namespace Qorv
+{
+namespace
+{
+constexpr float toneSplitHz = 1000.0f;
+constexpr int maxFoldReflections = 8;
+
+float driveGain(float amount) noexcept
+{
+    return 1.0f + 9.0f * clampFinite(amount, 0.0f, 1.0f);
+}
+} // namespace
+
+void DriveUnit::prepare(double newSampleRate) noexcept
+{
+    sampleRate = usableEffectSampleRate(newSampleRate);
+    toneCoefficient = 1.0f - std::exp(-juce::MathConstants<float>::twoPi * toneSplitHz / (float)sampleRate);
+    reset();
+}
+
+void DriveUnit::reset() noexcept
+{
+    toneStateLeft = 0.0f;
+    toneStateRight = 0.0f;
+}
+
+void DriveUnit::setTone(float newTone) noexcept
+{
+    tone = clampFinite(newTone, -1.0f, 1.0f, 0.0f);
+}
+
+void DriveUnit::setMix(float newMix) noexcept
+{
+    mix = clampFinite(newMix, 0.0f, 1.0f);
+}
+
+float DriveUnit::applyCurve(int curve, float y) noexcept
+{
+    switch (curve)
+    {
+        case Soft:
+            return std::tanh(y);
+        case Hard:
+            return juce::jlimit(-1.0f, 1.0f, y);
+        case Tube:
+            return y >= 0.0f ? std::tanh(0.8f * y) : 0.85f * std::tanh(1.2f * y);
+        case Fold:
+            for (int n = 0; n < maxFoldReflections && (y > 1.0f || y < -1.0f); ++n)
+                y = y > 1.0f ? 2.0f - y : -2.0f - y;
+            return y;
+        default:
+            return 0.0f;
+    }
+}
+
+float DriveUnit::shape(float x) const noexcept
+{
+    const float k = driveGain(amount);
+    return applyCurve(type, k * limitEffectInput(x)) / std::sqrt(k);
+}
+
+void DriveUnit::process(juce::AudioBuffer<float>& buffer) noexcept
+{
+    const float wetShare = clampFinite(mix, 0.0f, 1.0f);
+    const float drive = clampFinite(amount, 0.0f, 1.0f);
+    if (wetShare <= inaudibleMix && drive <= inaudibleMix)
+        return;
+
+    const StereoBlock block(buffer);
+    if (block.isEmpty())
+        return;
+
+    const float k = driveGain(drive);
+    const float sqrtK = std::sqrt(k);
+    const float tilt = clampFinite(tone, -1.0f, 1.0f, 0.0f);
+    const float lowGain = 1.0f - tilt * 0.5f;
+    const float highGain = 1.0f + tilt * 0.5f;
+    const float gain = clampFinite(outputGain, 0.0f, 4.0f, 1.0f);
+    const float coefficient = clampFinite(toneCoefficient, 0.0f, 1.0f, 0.01f);
+    const float dryShare = 1.0f - wetShare;
+
+    for (int i = 0; i < block.numSamples; ++i)
+    {
+        const float dryL = block.left[i];
+        const float dryR = block.rightIn[i];
+        const float sL = applyCurve(type, k * limitEffectInput(dryL)) / sqrtK;
+        const float sR = applyCurve(type, k * limitEffectInput(dryR)) / sqrtK;
+
+        toneStateLeft += (sL - toneStateLeft) * coefficient;
+        toneStateRight += (sR - toneStateRight) * coefficient;
+
+        const float wetL = (lowGain * toneStateLeft + highGain * (sL - toneStateLeft)) * gain;
+        const float wetR = (lowGain * toneStateRight + highGain * (sR - toneStateRight)) * gain;
+
+        block.write(i, dryShare * dryL + wetShare * wetL, dryShare * dryR + wetShare * wetR);
+    }
+}
+} // namespace Qorv

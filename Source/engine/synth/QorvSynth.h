@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/parameters/RawParameter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace Qorv
+{
+class QorvVoice;
+class WavetableBank;
+
+// The processor's synthesiser: 16 voices on the framework's synthesiser, with Poly, Mono and Legato voice modes,
+// a held-note stack for the mono modes' fallback, a polyphony limit from "voice_count", and the shared context
+// (parameters, wavetables, tempo, controller positions) handed to the voices.
+class QorvSynth : public juce::Synthesiser
+{
+public:
+    static constexpr int numVoices = 16;
+    static constexpr int heldNoteCapacity = 128;
+
+    enum VoiceMode
+    {
+        poly = 0,
+        mono = 1,
+        legato = 2
+    };
+
+    struct HeldNote
+    {
+        int midiChannel = 1;
+        int midiNoteNumber = 0;
+        float velocity = 0.0f;
+    };
+
+    QorvSynth();
+    ~QorvSynth() override;
+
+    void noteOn(int midiChannel, int midiNoteNumber, float velocity) override;
+    void noteOff(int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff) override;
+    void allNotesOff(int midiChannel, bool allowTailOff) override;
+    void handleController(int midiChannel, int controllerNumber, int controllerValue) override;
+    void handleChannelPressure(int midiChannel, int channelPressureValue) override;
+
+    void setParameterTree(juce::AudioProcessorValueTreeState* tree);
+    void setWavetableBank(const WavetableBank* bank);
+    void setHostTempo(float bpm);
+    void prepare(double sampleRate);
+
+    // Once per block, before rendering: a change of voice mode releases every sounding voice and forgets the held
+    // keys, so that no voice of the old mode is left without a note-off.
+    void updateVoiceMode();
+
+    void getMasterModulation(float& volume, float& pan);
+    QorvVoice* getMonoVoice();
+    int getVoiceMode() const noexcept;
+    void stopOtherVoices(QorvVoice* keep);
+    juce::SynthesiserSound* findSoundFor(int midiChannel, int midiNoteNumber) const;
+
+    // Number of voices sounding at the end of the last rendered block; readable from any thread.
+    int getActiveVoiceCount() const noexcept { return activeVoiceCount.load(std::memory_order_relaxed); }
+
+    int getNumHeldNotes() const noexcept { return numHeldNotes; }
+    const HeldNote& getHeldNote(int index) const noexcept { return heldNotes[(size_t)index]; }
+
+    juce::AudioProcessorValueTreeState* parameters = nullptr;
+
+protected:
+    void renderVoices(juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
+    void renderVoices(juce::AudioBuffer<double>& outputAudio, int startSample, int numSamples) override;
+
+private:
+    template <typename Fn> void forEachQorvVoice(Fn&& fn);
+
+    void pushHeldNote(int midiChannel, int midiNoteNumber, float velocity) noexcept;
+    bool removeHeldNote(int midiChannel, int midiNoteNumber) noexcept;
+    void clearHeldNotes(int midiChannel) noexcept;
+    void startNoteOnVoice(juce::SynthesiserVoice* voice, juce::SynthesiserSound* sound, int midiChannel,
+                          int midiNoteNumber, float velocity);
+    juce::SynthesiserVoice* findVoiceForNewNote(juce::SynthesiserSound* sound, int midiChannel, int midiNoteNumber);
+    juce::SynthesiserVoice* findActiveVoiceToSteal(int midiNoteNumber) const;
+    int countActiveVoices() const;
+    int getVoiceLimit() const noexcept;
+
+    std::array<HeldNote, heldNoteCapacity> heldNotes{};
+    int numHeldNotes = 0;
+
+    // Last mod wheel and channel pressure per MIDI channel (index 1..16), so that a new note starts with the
+    // wheel where it stands rather than where its voice last saw it.
+    std::array<float, 17> modWheelByChannel{};
+    std::array<float, 17> pressureByChannel{};
+
+    RawParameter voiceModeParameter, voiceCountParameter;
+    int lastVoiceMode = poly;
+    std::atomic<int> activeVoiceCount{0};
+};
+} // namespace Qorv

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Fails when a source file includes one from a layer above its own. Each folder of Source has a rank; a file may
+# include its own folder and any folder of lower rank, never a folder of the same or a higher rank.
+set -euo pipefail
+cd "$(dirname "$0")/../Source"
+
+rank() {
+    case "$1" in
+        core/foundation) echo 0 ;;
+        core/parameters) echo 1 ;;
+        engine/wavetable | engine/effects) echo 2 ;;
+        engine/dsp) echo 3 ;;
+        engine/synth) echo 4 ;;
+        presets | core/settings | core/audio) echo 5 ;;
+        core/midilearn) echo 6 ;;
+        core/processor) echo 7 ;;
+        gui | gui/*) echo 8 ;;
+        *) echo "unknown" ;;
+    esac
+}
+
+folder_of() {
+    local dir
+    dir=$(dirname "$1")
+    case "$dir" in
+        gui/*) echo gui ;;
+        *) echo "$dir" ;;
+    esac
+}
+
+status=0
+while IFS= read -r file; do
+    from=$(folder_of "$file")
+    from_rank=$(rank "$from")
+    if [ "$from_rank" = unknown ]; then
+        echo "$file: folder $from has no rank in scripts/check-includes.sh"
+        status=1
+        continue
+    fi
+    while IFS= read -r target; do
+        to=$(folder_of "$target")
+        [ "$to" = "$from" ] && continue
+        to_rank=$(rank "$to")
+        if [ "$to_rank" = unknown ] || [ "$to_rank" -ge "$from_rank" ]; then
+            echo "$file includes $target: $from (rank $from_rank) may not include $to (rank $to_rank)"
+            status=1
+        fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find . -name '*.h' -o -name '*.cpp' | sed 's#^\./##' | sort)
+
+[ $status -eq 0 ] && echo "includes point down"
+exit $status

@@ -1,0 +1,236 @@
+#include "support/TestHelpers.h"
+
+#include "core/settings/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String storedMappings()
+{
+    juce::ApplicationProperties properties;
+    properties.setStorageParameters(getSettingsFileOptions());
+    return properties.getUserSettings()->getValue("midi_learn_mappings");
+}
+
+void storeMappings(const juce::String& text)
+{
+    juce::ApplicationProperties properties;
+    properties.setStorageParameters(getSettingsFileOptions());
+    properties.getUserSettings()->setValue("midi_learn_mappings", text);
+    properties.saveIfNeeded();
+}
+
+juce::File settingsFile()
+{
+    return getSettingsFileOptions().getDefaultFile();
+}
+
+void sendControllers(QORVAudioProcessor& p, std::initializer_list<std::pair<int, int>> controllers, int channel = 1)
+{
+    juce::MidiBuffer midi;
+    int position = 0;
+    for (const auto& [number, value] : controllers)
+        midi.addEvent(juce::MidiMessage::controllerEvent(channel, number, value), position++);
+    QorvTest::renderBlock(p, 64, 2, midi);
+}
+
+float normalised(QORVAudioProcessor& p, const juce::String& id)
+{
+    return QorvTest::param(p, id).getValue();
+}
+
+// Each test starts from an empty settings file.
+class MidiLearn : public ::testing::Test
+{
+protected:
+    void SetUp() override { settingsFile().deleteFile(); }
+    void TearDown() override { settingsFile().deleteFile(); }
+};
+} // namespace
+
+TEST_F(MidiLearn, FirstControllerIsLearnedWithoutMovingAnything)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 64);
+    const float before = normalised(p, "filter_cutoff");
+
+    p.midiLearn.startLearning("filter_cutoff");
+    EXPECT_TRUE(p.midiLearn.isLearning());
+    sendControllers(p, {{74, 100}});
+    EXPECT_FALSE(p.midiLearn.isLearning());
+    EXPECT_EQ(normalised(p, "filter_cutoff"), before);
+    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), -1); // bound once the message thread ran
+
+    QorvTest::pumpMessages();
+    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), 74);
+
+    auto stored = juce::XmlDocument::parse(storedMappings());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getTagName(), "MIDI_LEARN");
+    ASSERT_EQ(stored->getNumChildElements(), 1);
+    EXPECT_EQ(stored->getChildElement(0)->getStringAttribute("param"), "filter_cutoff");
+    EXPECT_EQ(stored->getChildElement(0)->getIntAttribute("cc"), 74);
+}
+
+TEST_F(MidiLearn, ControllerValuesMapOntoTheWholeRange)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 64);
+    p.midiLearn.assignCC(74, "filter_cutoff");
+    p.midiLearn.assignCC(20, "filter_type");
+
+    const std::vector<std::pair<int, float>> cases{{0, 0.0f}, {127, 1.0f}, {64, 64.0f / 127.0f}};
+    for (const auto& [value, expected] : cases)
+    {
+        sendControllers(p, {{74, value}}, 16); // any channel
+        EXPECT_NEAR(normalised(p, "filter_cutoff"), expected, 1e-6f) << value;
+    }
+
+    sendControllers(p, {{74, 0}, {20, 127}});
+    EXPECT_FLOAT_EQ(QorvTest::plainValue(p, "filter_cutoff"), 20.0f);
+    EXPECT_FLOAT_EQ(QorvTest::plainValue(p, "filter_type"), 4.0f); // "Notch", the last choice
+}
+
+TEST_F(MidiLearn, SecondControllerInTheLearningBlockUsesTheOldTable)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 64);
+    p.midiLearn.assignCC(7, "master_pan");
+    p.midiLearn.startLearning("filter_resonance");
+    sendControllers(p, {{7, 127}, {7, 0}});
+
+    EXPECT_EQ(normalised(p, "master_pan"), 0.0f); // the first message was learned, the second applied
+    QorvTest::pumpMessages();
+    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_resonance"), 7);
+    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), -1);
+    EXPECT_EQ(p.midiLearn.getMappings().size(), 1u);
+}
+
+TEST_F(MidiLearn, RelearningMovesABindingAndTakingAControllerRemovesTheOld)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 64);
+    p.midiLearn.assignCC(74, "filter_cutoff");
+    p.midiLearn.assignCC(20, "filter_cutoff");
+    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), 20);
+    const float before = normalised(p, "filter_cutoff");
+    sendControllers(p, {{74, 3}});
+    EXPECT_EQ(normalised(p, "filter_cutoff"), before);
+
+    p.midiLearn.assignCC(20, "filter_resonance");
+    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), -1);
+    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_resonance"), 20);
+    EXPECT_EQ(p.midiLearn.getMappings().size(), 1u);
+}
+
+TEST_F(MidiLearn, InvalidAssignmentsChangeAndWriteNothing)
+{
+    QORVAudioProcessor p;
+    for (const auto& [cc, id] : std::vector<std::pair<int, juce::String>>{
+             {128, "filter_cutoff"}, {-1, "filter_cutoff"}, {10, "no_such_parameter"}, {10, ""}})
+        p.midiLearn.assignCC(cc, id);
+    EXPECT_TRUE(p.midiLearn.getMappings().empty());
+    EXPECT_FALSE(settingsFile().exists());
+}
+
+TEST_F(MidiLearn, RemovingTheOnlyBindingStoresAnEmptyElement)
+{
+    QORVAudioProcessor p;
+    p.midiLearn.assignCC(1, "lfo1_amount");
+    p.midiLearn.removeMapping("lfo1_amount");
+    auto stored = juce::XmlDocument::parse(storedMappings());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getTagName(), "MIDI_LEARN");
+    EXPECT_EQ(stored->getNumChildElements(), 0);
+}
+
+TEST_F(MidiLearn, BindingsPersistAcrossInstancesAndLoadingDoesNotRewrite)
+{
+    storeMappings("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MIDI_LEARN><Map param=\"master_pan\" cc=\"7\"/>"
+                  "<Map param=\"filter_drive\" cc=\"7\"/><Map param=\"no_such\" cc=\"3\"/>"
+                  "<Map param=\"ring_level\" cc=\"300\"/><Map param=\"sub_level\"/><Other param=\"x\" cc=\"9\"/>"
+                  "</MIDI_LEARN>");
+    const auto modified = settingsFile().getLastModificationTime();
+    const auto text = storedMappings();
+
+    QORVAudioProcessor p;
+    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_drive"), 7); // the later of two maps for one controller
+    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), -1);
+    EXPECT_EQ(p.midiLearn.getCCForParameter("ring_level"), -1);
+    EXPECT_EQ(p.midiLearn.getCCForParameter("sub_level"), 0); // a map without "cc" binds controller 0
+    EXPECT_EQ(p.midiLearn.getMappings().size(), 2u);
+    EXPECT_EQ(storedMappings(), text);
+    EXPECT_EQ(settingsFile().getLastModificationTime(), modified);
+
+    p.midiLearn.assignCC(74, "filter_cutoff");
+    QORVAudioProcessor second;
+    EXPECT_EQ(second.midiLearn.getCCForParameter("filter_cutoff"), 74);
+    EXPECT_EQ(second.midiLearn.getCCForParameter("filter_drive"), 7);
+}
+
+TEST_F(MidiLearn, TwoInstancesNeverEraseEachOthersBindings)
+{
+    QORVAudioProcessor first, second;
+    first.midiLearn.assignCC(74, "filter_cutoff");
+    second.midiLearn.assignCC(71, "filter_resonance");
+    first.midiLearn.removeMapping("master_pan");
+    first.midiLearn.assignCC(1, "lfo1_amount");
+
+    QORVAudioProcessor third;
+    EXPECT_EQ(third.midiLearn.getCCForParameter("filter_cutoff"), 74);
+    EXPECT_EQ(third.midiLearn.getCCForParameter("filter_resonance"), 71);
+    EXPECT_EQ(third.midiLearn.getCCForParameter("lfo1_amount"), 1);
+}
+
+TEST_F(MidiLearn, StoredTextThatIsNotXmlIsIgnoredAndKept)
+{
+    storeMappings("definitely not xml <<<");
+    QORVAudioProcessor p;
+    EXPECT_TRUE(p.midiLearn.getMappings().empty());
+    EXPECT_EQ(storedMappings(), "definitely not xml <<<");
+}
+
+TEST_F(MidiLearn, ALearnDeliveredAfterThePluginIsGoneIsDropped)
+{
+    {
+        QORVAudioProcessor p;
+        p.prepareToPlay(48000.0, 64);
+        p.midiLearn.startLearning("filter_cutoff");
+        sendControllers(p, {{74, 100}});
+    }
+    QorvTest::pumpMessages(); // must not touch the deleted manager
+    QORVAudioProcessor next;
+    EXPECT_EQ(next.midiLearn.getCCForParameter("filter_cutoff"), -1);
+}
+
+TEST_F(MidiLearn, RearmingWhileAudioRunsNeverBindsAHalfWrittenIdentifier)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 64);
+    std::atomic<bool> stop{false};
+    std::thread audio(
+        [&]
+        {
+            juce::MidiBuffer midi;
+            midi.addEvent(juce::MidiMessage::controllerEvent(1, 30, 64), 0);
+            juce::AudioBuffer<float> buffer(2, 64);
+            while (!stop)
+            {
+                juce::MidiBuffer copy(midi);
+                p.processBlock(buffer, copy);
+            }
+        });
+    const juce::StringArray ids{"filter_cutoff", "modEnv_release", "osc2_wt_warp_amount", "master_pan"};
+    for (int i = 0; i < 2000; ++i)
+        p.midiLearn.startLearning(ids[i % ids.size()]);
+    stop = true;
+    audio.join();
+    QorvTest::pumpMessages();
+
+    for (const auto& [id, cc] : p.midiLearn.getMappings())
+    {
+        EXPECT_TRUE(ids.contains(id)) << id;
+        EXPECT_EQ(cc, 30);
+    }
+}

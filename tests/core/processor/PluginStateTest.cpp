@@ -1,0 +1,180 @@
+#include "support/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+juce::MemoryBlock blobFromText(const juce::String& xml, juce::uint32 magic = 0x21324356,
+                               std::optional<int> lengthField = std::nullopt)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt((int)magic);
+    const auto utf8 = xml.toUTF8();
+    const int length = (int)std::strlen(utf8.getAddress());
+    out.writeInt(lengthField.value_or(length));
+    out.write(utf8.getAddress(), (size_t)length);
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+juce::String stateXml(QORVAudioProcessor& p)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation(blob);
+    return juce::String::fromUTF8((const char*)blob.getData() + 8, (int)blob.getSize() - 9);
+}
+} // namespace
+
+TEST(PluginState, BlobLayoutIsTheFrameworkWrapper)
+{
+    QORVAudioProcessor p;
+    juce::MemoryBlock blob;
+    p.getStateInformation(blob);
+
+    ASSERT_GT(blob.getSize(), 9u);
+    const auto* bytes = static_cast<const juce::uint8*>(blob.getData());
+    EXPECT_EQ(0, std::memcmp(bytes, "VC2!", 4));
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), (juce::uint32)blob.getSize() - 9);
+    EXPECT_EQ(bytes[blob.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8((const char*)bytes + 8, (int)blob.getSize() - 9);
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_FALSE(text.containsChar('\n'));
+    auto xml = juce::XmlDocument::parse(text);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "QORV");
+    EXPECT_EQ(xml->getNumChildElements(), 144);
+    EXPECT_NE(xml->getChildByAttribute("id", "master_pan"), nullptr);
+}
+
+TEST(PluginState, RoundTripRestoresEveryParameter)
+{
+    QORVAudioProcessor source;
+    juce::Random random(1234);
+    std::vector<float> plain;
+    for (auto* parameter : source.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        ranged->setValueNotifyingHost(random.nextFloat());
+        plain.push_back(ranged->convertFrom0to1(ranged->getValue()));
+    }
+    juce::MemoryBlock blob;
+    source.getStateInformation(blob);
+
+    QORVAudioProcessor target;
+    target.setStateInformation(blob.getData(), (int)blob.getSize());
+    const auto& parameters = target.getParameters();
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameters[i]);
+        const float expected = plain[(size_t)i];
+        EXPECT_NEAR(ranged->convertFrom0to1(ranged->getValue()), expected, 1e-5f * juce::jmax(1.0f, std::abs(expected)))
+            << ranged->paramID;
+    }
+}
+
+TEST(PluginState, RejectedBlobsChangeNothing)
+{
+    QORVAudioProcessor p;
+    QorvTest::setPlain(p, "filter_cutoff", 1234.0f);
+    const auto before = stateXml(p);
+
+    const juce::String otherValue = "<QORV><PARAM id=\"filter_cutoff\" value=\"500\"/></QORV>";
+    std::vector<std::pair<std::string, juce::MemoryBlock>> cases;
+    {
+        juce::MemoryBlock eight(8, true);
+        std::memcpy(eight.getData(), "VC2!", 4);
+        cases.emplace_back("exactly 8 bytes", eight);
+    }
+    cases.emplace_back("wrong magic", blobFromText(otherValue, 0x21324357));
+    cases.emplace_back("length 0", blobFromText(otherValue, 0x21324356, 0));
+    cases.emplace_back("negative length", blobFromText(otherValue, 0x21324356, -5));
+    cases.emplace_back("not XML", blobFromText("this is not <xml"));
+    cases.emplace_back("other root", blobFromText("<OTHER><PARAM id=\"filter_cutoff\" value=\"500\"/></OTHER>"));
+    {
+        juce::String deep;
+        for (int i = 0; i < 20000; ++i)
+            deep << "<QORV>";
+        cases.emplace_back("deeply nested", blobFromText(deep));
+    }
+    cases.emplace_back("entity declarations",
+                       blobFromText("<!DOCTYPE QORV [<!ENTITY a \"500\">]><QORV><PARAM id=\"filter_cutoff\" "
+                                    "value=\"&a;\"/></QORV>"));
+
+    for (const auto& [name, blob] : cases)
+    {
+        SCOPED_TRACE(name);
+        p.setStateInformation(blob.getData(), (int)blob.getSize());
+        EXPECT_EQ(stateXml(p), before);
+    }
+    p.setStateInformation(nullptr, 100);
+    EXPECT_EQ(stateXml(p), before);
+}
+
+TEST(PluginState, OnlyTheBytesPresentAreParsedWhenTheLengthIsTooLarge)
+{
+    QORVAudioProcessor p;
+    const auto blob = blobFromText("<QORV><PARAM id=\"filter_cutoff\" value=\"500\"/></QORV>", 0x21324356, 100000);
+    p.setStateInformation(blob.getData(), (int)blob.getSize());
+    EXPECT_NEAR(QorvTest::plainValue(p, "filter_cutoff"), 500.0f, 1e-3f);
+}
+
+TEST(PluginState, LowerCaseRootIsAcceptedButSavedAsQORV)
+{
+    QORVAudioProcessor p;
+    const auto blob = blobFromText("<qorv><PARAM id=\"filter_cutoff\" value=\"500\"/></qorv>");
+    p.setStateInformation(blob.getData(), (int)blob.getSize());
+    EXPECT_NEAR(QorvTest::plainValue(p, "filter_cutoff"), 500.0f, 1e-3f);
+    EXPECT_TRUE(p.apvts.state.hasType("QORV"));
+    EXPECT_TRUE(stateXml(p).contains("<QORV>"));
+}
+
+TEST(PluginState, EveryMidiLearnChildIsDroppedAndMappingsStay)
+{
+    QORVAudioProcessor p;
+    p.midiLearn.assignCC(74, "filter_cutoff");
+    const auto blob = blobFromText("<QORV><MIDI_LEARN><Map param=\"master_pan\" cc=\"1\"/></MIDI_LEARN>"
+                                   "<PARAM id=\"filter_cutoff\" value=\"500\"/>"
+                                   "<MIDI_LEARN><Map param=\"master_volume\" cc=\"2\"/></MIDI_LEARN></QORV>");
+    p.setStateInformation(blob.getData(), (int)blob.getSize());
+
+    EXPECT_FALSE(p.apvts.state.getChildWithName("MIDI_LEARN").isValid());
+    EXPECT_FALSE(stateXml(p).contains("MIDI_LEARN"));
+    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), 74);
+    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), -1);
+    EXPECT_EQ(p.midiLearn.getMappings().size(), 1u);
+}
+
+TEST(PluginState, NonFiniteValuesKeepTheCurrentValue)
+{
+    QORVAudioProcessor p;
+    QorvTest::setPlain(p, "filter_cutoff", 1234.0f);
+    QorvTest::setPlain(p, "master_volume", -3.0f);
+    QorvTest::setPlain(p, "drive_amount", 0.25f);
+    const auto blob = blobFromText("<QORV><PARAM id=\"filter_cutoff\" value=\"nan\"/>"
+                                   "<PARAM id=\"master_volume\" value=\"inf\"/>"
+                                   "<PARAM id=\"drive_amount\" value=\"-inf\"/>"
+                                   "<PARAM id=\"master_pan\" value=\"0.5\"/></QORV>");
+    p.setStateInformation(blob.getData(), (int)blob.getSize());
+
+    EXPECT_NEAR(QorvTest::plainValue(p, "filter_cutoff"), 1234.0f, 0.01f);
+    EXPECT_NEAR(QorvTest::plainValue(p, "master_volume"), -3.0f, 1e-4f);
+    EXPECT_NEAR(QorvTest::plainValue(p, "drive_amount"), 0.25f, 1e-4f);
+    EXPECT_NEAR(QorvTest::plainValue(p, "master_pan"), 0.5f, 1e-5f);
+    for (auto* parameter : p.getParameters())
+        EXPECT_TRUE(std::isfinite(parameter->getValue()));
+    for (const char* bad : {"\"nan\"", "\"inf\"", "\"-inf\""})
+        EXPECT_FALSE(stateXml(p).containsIgnoreCase(bad)) << bad;
+}
+
+TEST(PluginState, OutOfRangeValuesAreLimitedToTheRange)
+{
+    QORVAudioProcessor p;
+    const auto blob = blobFromText("<QORV><PARAM id=\"master_volume\" value=\"1e30\"/>"
+                                   "<PARAM id=\"osc1_wt_table\" value=\"-7\"/></QORV>");
+    p.setStateInformation(blob.getData(), (int)blob.getSize());
+    EXPECT_FLOAT_EQ(QorvTest::plainValue(p, "master_volume"), 6.0f);
+    EXPECT_FLOAT_EQ(QorvTest::plainValue(p, "osc1_wt_table"), 0.0f);
+}

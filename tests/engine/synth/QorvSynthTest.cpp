@@ -1,0 +1,160 @@
+#include "support/TestHelpers.h"
+
+#include "engine/synth/QorvVoice.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+void play(QORVAudioProcessor& p, std::initializer_list<juce::MidiMessage> messages, int numSamples = 64)
+{
+    juce::MidiBuffer midi;
+    int position = 0;
+    for (const auto& m : messages)
+        midi.addEvent(m, juce::jmin(position++, numSamples - 1));
+    QorvTest::renderBlock(p, numSamples, 2, midi);
+}
+
+std::multiset<int> keyDownNotes(QORVAudioProcessor& p)
+{
+    std::multiset<int> notes;
+    for (int i = 0; i < p.synth.getNumVoices(); ++i)
+        if (auto* v = p.synth.getVoice(i); v->isVoiceActive() && v->isKeyDown())
+            notes.insert(v->getCurrentlyPlayingNote());
+    return notes;
+}
+
+juce::MidiMessage on(int note, int channel = 1)
+{
+    return juce::MidiMessage::noteOn(channel, note, (juce::uint8)100);
+}
+
+juce::MidiMessage off(int note, int channel = 1)
+{
+    return juce::MidiMessage::noteOff(channel, note);
+}
+
+void renderSeconds(QORVAudioProcessor& p, double seconds)
+{
+    for (int done = 0; done < (int)(seconds * 48000.0); done += 512)
+        QorvTest::renderBlock(p, 512);
+}
+} // namespace
+
+TEST(QorvSynth, PolyStealsTheOldestVoiceBeyondSixteen)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 512);
+    for (int n = 0; n < 16; ++n)
+        play(p, {on(40 + n)});
+    EXPECT_EQ(p.getNumActiveVoices(), 16);
+    play(p, {on(70)});
+    EXPECT_EQ(p.getNumActiveVoices(), 16);
+    const auto notes = keyDownNotes(p);
+    EXPECT_EQ(notes.count(70), 1u);
+    EXPECT_EQ(notes.count(41), 0u); // the oldest note that is neither the lowest nor the highest
+    EXPECT_EQ(notes.count(40), 1u);
+}
+
+TEST(QorvSynth, VoiceCountLimitsPolyphonyWithTheFrameworksStealingOrder)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 512);
+    QorvTest::setPlain(p, "voice_count", 3.0f);
+    for (int note : {60, 62, 64, 65, 67})
+        play(p, {on(note)});
+    EXPECT_EQ(p.getNumActiveVoices(), 3);
+    EXPECT_EQ(keyDownNotes(p), (std::multiset<int>{60, 65, 67}));
+
+    QorvTest::setPlain(p, "voice_count", 1.0f);
+    play(p, {on(72)});
+    EXPECT_LE(keyDownNotes(p).size(), 3u);
+    EXPECT_EQ(keyDownNotes(p).count(72), 1u);
+}
+
+TEST(QorvSynth, HeldNoteStackKeepsArrivalOrderAndRemovesTheOldestMatch)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 512);
+    play(p, {on(60), on(64, 2), on(60), on(67)});
+    ASSERT_EQ(p.synth.getNumHeldNotes(), 4);
+    play(p, {off(60)});
+    ASSERT_EQ(p.synth.getNumHeldNotes(), 3);
+    EXPECT_EQ(p.synth.getHeldNote(0).midiNoteNumber, 64);
+    EXPECT_EQ(p.synth.getHeldNote(0).midiChannel, 2);
+    EXPECT_EQ(p.synth.getHeldNote(1).midiNoteNumber, 60);
+    EXPECT_EQ(p.synth.getHeldNote(2).midiNoteNumber, 67);
+
+    play(p, {off(60, 5)}); // wrong channel: nothing matches
+    EXPECT_EQ(p.synth.getNumHeldNotes(), 3);
+    play(p, {juce::MidiMessage::allNotesOff(2)});
+    EXPECT_EQ(p.synth.getNumHeldNotes(), 2);
+    p.releaseResources();
+    EXPECT_EQ(p.synth.getNumHeldNotes(), 0);
+}
+
+TEST(QorvSynth, HeldNoteStackHasAFixedCapacity)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 512);
+    for (int i = 0; i < 200; ++i)
+        play(p, {on(i % 128)});
+    EXPECT_EQ(p.synth.getNumHeldNotes(), Qorv::QorvSynth::heldNoteCapacity);
+    EXPECT_EQ(p.synth.getHeldNote(Qorv::QorvSynth::heldNoteCapacity - 1).midiNoteNumber, 199 % 128);
+}
+
+TEST(QorvSynth, MonoPlaysOnVoiceZeroAndFallsBackToHeldKeys)
+{
+    for (float mode : {1.0f, 2.0f})
+    {
+        SCOPED_TRACE(mode == 1.0f ? "Mono" : "Legato");
+        QORVAudioProcessor p;
+        p.prepareToPlay(48000.0, 512);
+        QorvTest::setPlain(p, "voice_mode", mode);
+        auto* voice0 = dynamic_cast<Qorv::QorvVoice*>(p.synth.getVoice(0));
+
+        play(p, {on(57)});
+        play(p, {on(59)});
+        EXPECT_EQ(p.getNumActiveVoices(), 1);
+        EXPECT_TRUE(voice0->isVoiceActive());
+        EXPECT_EQ(voice0->soundingNote, 59);
+
+        play(p, {off(59)});
+        EXPECT_EQ(voice0->soundingNote, 57);
+        EXPECT_EQ(p.synth.getNumHeldNotes(), 1);
+
+        // Releasing a held key that does not sound only forgets it.
+        play(p, {on(62)});
+        play(p, {off(57)});
+        EXPECT_EQ(voice0->soundingNote, 62);
+
+        play(p, {off(62)});
+        renderSeconds(p, 1.0);
+        EXPECT_EQ(p.getNumActiveVoices(), 0);
+    }
+}
+
+TEST(QorvSynth, ChangingTheVoiceModeLeavesNoVoiceStuck)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 512);
+    play(p, {on(60), on(64), on(67)});
+    EXPECT_EQ(p.getNumActiveVoices(), 3);
+
+    QorvTest::setPlain(p, "voice_mode", 1.0f);
+    play(p, {off(60), off(64), off(67)});
+    renderSeconds(p, 1.0);
+    EXPECT_EQ(p.getNumActiveVoices(), 0);
+    EXPECT_EQ(p.synth.getNumHeldNotes(), 0);
+}
+
+TEST(QorvSynth, MasterModulationIsZeroWithoutVoices)
+{
+    QORVAudioProcessor p;
+    float volume = 1.0f, pan = 1.0f;
+    p.synth.getMasterModulation(volume, pan);
+    EXPECT_EQ(volume, 0.0f);
+    EXPECT_EQ(pan, 0.0f);
+}

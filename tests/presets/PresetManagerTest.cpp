@@ -1,0 +1,300 @@
+#include "support/PresetTestHelpers.h"
+
+#include "core/foundation/UserFolders.h"
+#include "presets/PresetFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+
+using namespace QorvTest;
+
+namespace
+{
+class PresetManagerTest : public PresetTest
+{
+protected:
+    void TearDown() override { Qorv::PresetManager::getUserPresetFolder().deleteRecursively(); }
+
+    juce::File writeUserPreset(const juce::String& name, const juce::String& text)
+    {
+        const auto dir = Qorv::PresetManager::getUserPresetFolder();
+        dir.createDirectory();
+        auto file = dir.getChildFile(name);
+        file.replaceWithText(text);
+        return file;
+    }
+};
+
+std::vector<juce::String> names(const std::vector<Qorv::PresetManager::UserPreset>& list)
+{
+    std::vector<juce::String> result;
+    for (const auto& p : list)
+        result.push_back(p.name);
+    return result;
+}
+} // namespace
+
+TEST_F(PresetManagerTest, InitRestoresEveryDefault)
+{
+    manager.selectPreset(21);
+    scrambleAllParameters();
+    ASSERT_TRUE(manager.loadUserPreset(folder.write("Mine.qrvpreset", presetText({{"osc1_level", "0.1"}}))));
+
+    manager.resetToInit();
+
+    for (auto* parameter : allParameters(processor))
+        EXPECT_FLOAT_EQ(parameter->getValue(), parameter->getDefaultValue()) << parameter->paramID;
+    EXPECT_EQ(manager.getCurrentPresetIndex(), 0);
+    EXPECT_EQ(manager.getCurrentPresetName(), "INIT");
+}
+
+TEST_F(PresetManagerTest, IndexOutsideTheListChangesNothing)
+{
+    manager.selectPreset(3);
+    setPlain(processor, "filter_cutoff", 500.0f);
+    for (int index : {-1, 31, 1000})
+    {
+        EXPECT_FALSE(manager.selectPreset(index));
+        EXPECT_EQ(processor.getCurrentProgram(), 3);
+        EXPECT_EQ(manager.getCurrentPresetName(), "ROOT_ACCESS");
+        EXPECT_NEAR(plainValue(processor, "filter_cutoff"), 500.0f, 0.01f);
+    }
+}
+
+TEST_F(PresetManagerTest, PreviousAndNextWrapAtBothEnds)
+{
+    struct Step
+    {
+        int from;
+        bool next;
+        int to;
+    };
+    for (const auto& s : std::vector<Step>{{0, false, 30}, {30, true, 0}, {5, true, 6}, {5, false, 4}})
+    {
+        manager.selectPreset(s.from);
+        s.next ? manager.nextPreset() : manager.previousPreset();
+        EXPECT_EQ(manager.getCurrentPresetIndex(), s.to) << s.from << (s.next ? " next" : " previous");
+        EXPECT_EQ(manager.getCurrentPresetName(), manager.getPresetName(s.to));
+    }
+}
+
+TEST_F(PresetManagerTest, UserPresetShowsItsNameAndKeepsTheHostProgram)
+{
+    manager.selectPreset(5);
+    ASSERT_TRUE(manager.loadUserPreset(folder.write("My Sound.qrvpreset", presetText({{"filter_cutoff", "500"}}))));
+    EXPECT_EQ(manager.getCurrentPresetName(), "My Sound");
+    EXPECT_EQ(processor.getCurrentProgram(), 5);
+    EXPECT_EQ(processor.getProgramName(5), "ICE_CUTTER");
+    EXPECT_NEAR(plainValue(processor, "filter_cutoff"), 500.0f, 0.01f);
+
+    manager.nextPreset();
+    EXPECT_EQ(processor.getCurrentProgram(), 6);
+    EXPECT_EQ(manager.getCurrentPresetName(), "DARKNET");
+}
+
+TEST_F(PresetManagerTest, FailedUserLoadKeepsNameAndIndex)
+{
+    manager.selectPreset(5);
+    setPlain(processor, "filter_cutoff", 500.0f);
+    const auto broken = folder.write("Broken.qrvpreset", "<QORV><PARAM id=\"filter_cutoff\" value=\"900\"");
+    for (const auto& file : {broken, folder.file("Gone.qrvpreset")})
+    {
+        EXPECT_FALSE(manager.loadUserPreset(file));
+        EXPECT_EQ(manager.getCurrentPresetName(), "ICE_CUTTER");
+        EXPECT_EQ(manager.getCurrentPresetIndex(), 5);
+        EXPECT_NEAR(plainValue(processor, "filter_cutoff"), 500.0f, 0.01f);
+    }
+}
+
+// Hosts store program numbers, so the files after the built-ins must come in the same order on every machine.
+TEST_F(PresetManagerTest, FactoryFilesFollowTheBuiltInsSortedByName)
+{
+    for (const auto* name : {"gamma", "beta", "Alpha", "alpha2"})
+        folder.write(juce::String(name) + ".qrvpreset", presetText({{"filter_cutoff", "300"}}));
+    folder.write("notes.txt", presetText({{"filter_cutoff", "300"}}));
+    folder.file("delta.qrvpreset").createDirectory();
+
+    Qorv::PresetManager factory(processor.apvts, folder.dir);
+    factory.captureDefaultState();
+
+    ASSERT_EQ(factory.presets.size(), 35u);
+    const std::vector<juce::String> expected{"Alpha", "alpha2", "beta", "gamma"};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(factory.getPresetName(31 + i), expected[(size_t)i]);
+        EXPECT_EQ(factory.getPresetCategory(31 + i), "File");
+    }
+
+    EXPECT_TRUE(factory.selectPreset(33));
+    EXPECT_EQ(factory.getCurrentPresetName(), "beta");
+    EXPECT_NEAR(plainValue(processor, "filter_cutoff"), 300.0f, 0.01f);
+}
+
+TEST_F(PresetManagerTest, FactoryFileThatVanishedOrBrokeChangesNothing)
+{
+    const auto file = folder.write("Lost.qrvpreset", presetText({{"filter_cutoff", "300"}}));
+    Qorv::PresetManager factory(processor.apvts, folder.dir);
+    factory.captureDefaultState();
+    factory.selectPreset(3);
+    setPlain(processor, "filter_cutoff", 500.0f);
+
+    for (auto breakIt : {std::function<void()>([&] { file.replaceWithText("<QORV><PARAM"); }),
+                         std::function<void()>([&] { file.deleteFile(); })})
+    {
+        breakIt();
+        EXPECT_FALSE(factory.selectPreset(31));
+        EXPECT_EQ(factory.getCurrentPresetIndex(), 3);
+        EXPECT_EQ(factory.getCurrentPresetName(), "ROOT_ACCESS");
+        EXPECT_NEAR(plainValue(processor, "filter_cutoff"), 500.0f, 0.01f);
+    }
+}
+
+TEST_F(PresetManagerTest, UserFolderIsScannedSortedWithoutFolders)
+{
+    for (const auto* name : {"beta", "Alpha", "gamma"})
+        writeUserPreset(juce::String(name) + ".qrvpreset", presetText({{"osc1_level", "0.3"}}));
+    Qorv::PresetManager::getUserPresetFolder().getChildFile("sub.qrvpreset").createDirectory();
+
+    EXPECT_TRUE(manager.getUserPresets().empty()) << "not scanned before asked";
+    manager.scanUserPresets();
+    EXPECT_EQ(names(manager.getUserPresets()), (std::vector<juce::String>{"Alpha", "beta", "gamma"}));
+
+    manager.selectPreset(2);
+    EXPECT_TRUE(manager.loadUserPresetByIndex(1));
+    EXPECT_EQ(manager.getCurrentPresetName(), "beta");
+    EXPECT_NEAR(plainValue(processor, "osc1_level"), 0.3f, 1e-6f);
+    EXPECT_FALSE(manager.loadUserPresetByIndex(3));
+    EXPECT_FALSE(manager.loadUserPresetByIndex(-1));
+    EXPECT_EQ(manager.getCurrentPresetName(), "beta");
+}
+
+TEST_F(PresetManagerTest, SavingNamesTheCurrentPresetAndListsTheFile)
+{
+    manager.selectPreset(7);
+    setPlain(processor, "filter_cutoff", 1234.0f);
+    const auto chosen = Qorv::PresetManager::getUserPresetFolder().getChildFile("Deep Bass");
+
+    ASSERT_TRUE(manager.saveUserPreset(chosen));
+    EXPECT_TRUE(chosen.withFileExtension(".qrvpreset").existsAsFile());
+    EXPECT_EQ(manager.getCurrentPresetName(), "Deep Bass");
+    EXPECT_EQ(manager.getCurrentPresetIndex(), 7);
+    EXPECT_EQ(names(manager.getUserPresets()), std::vector<juce::String>{"Deep Bass"});
+
+    manager.resetToInit();
+    ASSERT_TRUE(manager.loadUserPresetByIndex(0));
+    EXPECT_NEAR(plainValue(processor, "filter_cutoff"), 1234.0f, 0.05f);
+
+    // A failed write names nothing.
+    EXPECT_FALSE(manager.saveUserPreset(juce::File("/proc/no-such-folder/x")));
+    EXPECT_EQ(manager.getCurrentPresetName(), "Deep Bass");
+}
+
+TEST_F(PresetManagerTest, UserFolderLiesInTheDocumentsFolderNeverAtTheRoot)
+{
+    const auto check = []
+    {
+        const auto dir = Qorv::PresetManager::getUserPresetFolder();
+        EXPECT_EQ(dir, Qorv::getUserDocumentsFolder().getChildFile("QORV Presets"));
+        EXPECT_NE(dir.getParentDirectory(), juce::File("/"));
+        EXPECT_TRUE(juce::File::isAbsolutePath(dir.getFullPathName()));
+    };
+    check();
+
+    // A platform that reports no home or documents folder.
+    const juce::String home = juce::SystemStats::getEnvironmentVariable("HOME", {});
+    setenv("HOME", "", 1);
+    check();
+    setenv("HOME", home.toRawUTF8(), 1);
+}
+
+// A host program change and an editor selection on two threads: each preset is applied whole, one after the
+// other, and the shown name always belongs to the preset the parameters hold.
+TEST_F(PresetManagerTest, ConcurrentSelectionsAreAppliedOneAfterTheOther)
+{
+    struct Recorder : juce::AudioProcessorParameter::Listener
+    {
+        std::mutex mutex;
+        std::vector<std::thread::id> writers;
+        void parameterValueChanged(int, float) override
+        {
+            const std::lock_guard<std::mutex> g(mutex);
+            writers.push_back(std::this_thread::get_id());
+        }
+        void parameterGestureChanged(int, bool) override {}
+    } recorder;
+
+    const auto parameters = allParameters(processor);
+    for (auto* parameter : parameters)
+        parameter->addListener(&recorder);
+
+    std::atomic<bool> stop{false};
+    std::thread reader(
+        [&]
+        {
+            while (!stop)
+                (void)manager.getCurrentPresetName();
+        });
+    auto selectMany = [&](int first, int second)
+    {
+        for (int i = 0; i < 100; ++i)
+            manager.selectPreset(i % 2 == 0 ? first : second);
+    };
+    std::thread host(selectMany, 1, 11);
+    std::thread editor(selectMany, 21, 14);
+    host.join();
+    editor.join();
+    stop = true;
+    reader.join();
+
+    for (auto* parameter : parameters)
+        parameter->removeListener(&recorder);
+
+    // Every selection announces each parameter once; a whole selection comes from one thread.
+    ASSERT_EQ(recorder.writers.size(), 200 * parameters.size());
+    for (size_t start = 0; start < recorder.writers.size(); start += parameters.size())
+        for (size_t i = start; i < start + parameters.size(); ++i)
+            ASSERT_EQ(recorder.writers[i], recorder.writers[start]) << "selections interleaved at " << i;
+
+    const auto finalState = snapshot(processor);
+    const int index = manager.getCurrentPresetIndex();
+    EXPECT_EQ(manager.getCurrentPresetName(), manager.getPresetName(index));
+    manager.selectPreset(index);
+    EXPECT_EQ(snapshot(processor), finalState);
+}
+
+// The host may ask for its program list on another thread while a preset is being applied; it gets an answer
+// at once instead of waiting for the preset.
+TEST_F(PresetManagerTest, ProgramQueriesAnswerWhileAPresetIsApplied)
+{
+    struct Asker : juce::AudioProcessorParameter::Listener
+    {
+        QORVAudioProcessor* processor = nullptr;
+        std::future<juce::String> answer;
+        bool answeredInTime = false;
+        void parameterValueChanged(int, float) override
+        {
+            if (answer.valid())
+                return;
+            answer = std::async(
+                std::launch::async, [p = processor]
+                { return p->getProgramName(p->getCurrentProgram()) + "/" + juce::String(p->getNumPrograms()); });
+            answeredInTime = answer.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+        }
+        void parameterGestureChanged(int, bool) override {}
+    } asker;
+    asker.processor = &processor;
+
+    manager.selectPreset(4);
+    auto& cutoff = param(processor, "filter_cutoff");
+    cutoff.addListener(&asker);
+    manager.selectPreset(9);
+    cutoff.removeListener(&asker);
+
+    ASSERT_TRUE(asker.answer.valid());
+    EXPECT_TRUE(asker.answeredInTime);
+    EXPECT_EQ(asker.answer.get(), "SEGFAULT/31");
+}
