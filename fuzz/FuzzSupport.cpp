@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "engine/wavetable/WavetableLoader.h"
+#include "engine/wavetable/WavetableReading.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -185,7 +186,7 @@ void requireUsableWavetable(const Qorv::Wavetable& table, const juce::String& ex
     require(Wavetable::isPowerOfTwo(frameSize) && frameSize >= Wavetable::minFrameSize &&
                 frameSize <= Wavetable::maxFrameSize,
             "an accepted wavetable has power-of-two frames of 64 to 8192 samples");
-    require(numFrames >= 1 && (juce::int64)numFrames * frameSize <= Qorv::WavetableLoader::maxTableSamples,
+    require(numFrames >= 1 && (juce::int64)numFrames * frameSize <= Qorv::WavetableReading::maxTableSamples,
             "an accepted wavetable has at least one frame and no more samples than the loader allows");
 
     int order = 0;

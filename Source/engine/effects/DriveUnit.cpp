@@ -1,7 +1,8 @@
 #include "engine/effects/DriveUnit.h"
 
 #include "core/foundation/SafeMath.h"
-#include "engine/effects/EffectHelpers.h"
+#include "engine/effects/EffectLimits.h"
+#include "engine/effects/StereoBlock.h"
 
 namespace Qorv
 {

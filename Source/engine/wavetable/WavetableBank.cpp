@@ -60,12 +60,8 @@ juce::Array<juce::File> WavetableBank::findWavetableFiles(const juce::File& fold
     juce::Array<juce::File> files;
     for (const auto& file :
          folder.findChildFiles(juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles))
-    {
-        const auto extension = file.getFileExtension();
-        if (extension.equalsIgnoreCase(".wav") || extension.equalsIgnoreCase(".wt") ||
-            extension.equalsIgnoreCase(".vitaltable"))
+        if (WavetableLoader::hasWavetableExtension(file))
             files.add(file);
-    }
 
     std::sort(files.begin(), files.end(),
               [](const juce::File& a, const juce::File& b)

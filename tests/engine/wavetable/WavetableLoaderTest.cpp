@@ -1,6 +1,9 @@
 #include "support/WavetableTestFixtures.h"
 
+#include "engine/wavetable/SurgeWtReader.h"
+#include "engine/wavetable/WavReader.h"
 #include "engine/wavetable/WavetableLoader.h"
+#include "engine/wavetable/WavetableReading.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,7 @@ namespace
 {
 using Qorv::Wavetable;
 using Qorv::WavetableLoader;
+namespace WavetableReading = Qorv::WavetableReading;
 using namespace WavetableFixtures;
 
 const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -151,7 +155,7 @@ TEST(WavetableLoader, EveryRejectionHasItsMessage)
         {"wav 12 bits", wavWithFormat(1, 1, 12, 0, 0), "wav", "WAV has an unsupported sample size: 12 bits"},
         {"wav asks for 4 GiB", wavWithFormat(1, 2, 16, 0xfffffff0u, 4), "wav",
          "WAV declares more audio data than the file holds."},
-        {"wav too long", makeMonoWav(Samples(WavetableLoader::maxTableSamples + 2048, 0.0f)), "wav",
+        {"wav too long", makeMonoWav(Samples(WavetableReading::maxTableSamples + 2048, 0.0f)), "wav",
          "WAV is too long for a wavetable (total samples = 526336)."},
         {"wav NaN", makeWav(nanWav), "wav", "WAV contains samples that are not finite or lie beyond +/-1000."},
 
@@ -182,7 +186,7 @@ TEST(WavetableLoader, EveryRejectionHasItsMessage)
     }
 
     juce::String error;
-    EXPECT_EQ(WavetableLoader::loadSurgeWt("vawt0000000", 11, "x", &error), nullptr);
+    EXPECT_EQ(Qorv::SurgeWtReader::load("vawt0000000", 11, "x", &error), nullptr);
     EXPECT_EQ(error, ".wt file too small to contain a header.");
     // A null error text is allowed everywhere.
     EXPECT_EQ(WavetableLoader::loadFromMemory("tiny", 4, "wav", "x", nullptr), nullptr);
@@ -316,16 +320,16 @@ TEST(WavetableLoader, ClmNumberParsing)
         {std::string("x\0<!>2048", 9), 0}, // the text ends at the NUL
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WavetableLoader::parseClmFrameSize(juce::MemoryBlock(c.payload.data(), c.payload.size())), c.expected)
+        EXPECT_EQ(Qorv::WavReader::parseClmFrameSize(juce::MemoryBlock(c.payload.data(), c.payload.size())), c.expected)
             << c.payload;
 }
 
 TEST(WavetableLoader, ClmChunkIsFoundAndCutAtTheEnd)
 {
     const auto wav = makeMonoWav(Samples(256, 0.0f), "<!>256 wavetable");
-    const auto payload = WavetableLoader::findClmChunk(wav.getData(), wav.getSize());
+    const auto payload = Qorv::WavReader::findClmChunk(wav.getData(), wav.getSize());
     EXPECT_EQ(payload.toString(), "<!>256 wavetable");
-    EXPECT_EQ(WavetableLoader::findClmChunk(wav.getData(), 19).getSize(), 0u);
+    EXPECT_EQ(Qorv::WavReader::findClmChunk(wav.getData(), 19).getSize(), 0u);
 
     // A "clm " chunk whose size runs past the end keeps what is there.
     juce::MemoryOutputStream out;
@@ -334,7 +338,7 @@ TEST(WavetableLoader, ClmChunkIsFoundAndCutAtTheEnd)
     out.write("WAVEclm ", 8);
     put32(out, 1000);
     out.write("<!>128", 6);
-    const auto cut = WavetableLoader::findClmChunk(out.getData(), out.getDataSize());
+    const auto cut = Qorv::WavReader::findClmChunk(out.getData(), out.getDataSize());
     EXPECT_EQ(cut.toString(), "<!>128");
 }
 
@@ -490,7 +494,7 @@ TEST(WavetableLoader, SurvivesTruncatedAndMutatedFiles)
             const auto& t = *result.table;
             EXPECT_TRUE(Wavetable::isPowerOfTwo(t.getFrameSize()) && t.getFrameSize() >= 64 &&
                         t.getFrameSize() <= 8192);
-            EXPECT_LE((juce::int64)t.getNumFrames() * t.getFrameSize(), WavetableLoader::maxTableSamples);
+            EXPECT_LE((juce::int64)t.getNumFrames() * t.getFrameSize(), WavetableReading::maxTableSamples);
             EXPECT_TRUE(std::isfinite(t.read(random.nextFloat(), random.nextFloat(), 3.0f * random.nextFloat())));
         }
         else
