@@ -76,10 +76,8 @@ public:
     // Four-point, third-order Hermite (Catmull-Rom) interpolation between y1 (t = 0) and y2 (t = 1).
     static float hermite(float y0, float y1, float y2, float y3, float t) noexcept
     {
-        const float c1 = 0.5f * (y2 - y0);
-        const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-        const float c3 = 1.5f * (y1 - y2) + 0.5f * (y3 - y0);
-        return ((c3 * t + c2) * t + c1) * t + y1;
+        const auto w = hermiteWeights(t);
+        return y0 * w.w0 + y1 * w.w1 + y2 * w.w2 + y3 * w.w3;
     }
 
     // Fraction of each octave of pitch over which the chosen level fades into the next one.
