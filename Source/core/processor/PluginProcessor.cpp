@@ -38,7 +38,7 @@ QORVAudioProcessor::QORVAudioProcessor()
     presetManager.captureDefaultState();
     wavetableBank.addFactoryTables();
     wavetableBank.loadFolder(Qorv::WavetableBank::getUserFolder());
-    synth.setParameterTree(&apvts);
+    synth.setParameterTree(apvts);
     synth.setWavetableBank(&wavetableBank);
     midiLearn.setParameterTree(&apvts);
     midiLearn.loadFromSettings();

@@ -23,16 +23,13 @@ template <typename Fn> void QorvSynth::forEachQorvVoice(Fn&& fn)
             fn(*voice);
 }
 
-void QorvSynth::setParameterTree(juce::AudioProcessorValueTreeState* tree)
+void QorvSynth::setParameterTree(juce::AudioProcessorValueTreeState& tree)
 {
-    parameters = tree;
-    forEachQorvVoice([tree](QorvVoice& v) { v.parameters = tree; });
-    if (tree != nullptr)
-    {
-        voiceModeParameter.bind(*tree, ParamIDs::voiceMode);
-        voiceCountParameter.bind(*tree, ParamIDs::voiceCount);
-        lastVoiceMode = getVoiceMode();
-    }
+    parameters = &tree;
+    forEachQorvVoice([&tree](QorvVoice& v) { v.parameters.bind(tree); });
+    voiceModeParameter.bind(tree, ParamIDs::voiceMode);
+    voiceCountParameter.bind(tree, ParamIDs::voiceCount);
+    lastVoiceMode = getVoiceMode();
 }
 
 void QorvSynth::setWavetableBank(const WavetableBank* bank)

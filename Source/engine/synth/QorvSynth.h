@@ -44,7 +44,7 @@ public:
     void handleController(int midiChannel, int controllerNumber, int controllerValue) override;
     void handleChannelPressure(int midiChannel, int channelPressureValue) override;
 
-    void setParameterTree(juce::AudioProcessorValueTreeState* tree);
+    void setParameterTree(juce::AudioProcessorValueTreeState& tree);
     void setWavetableBank(const WavetableBank* bank);
     void setHostTempo(float bpm);
     void prepare(double sampleRate);
