@@ -149,7 +149,7 @@ void BM_WavetableOscillator8Unison(benchmark::State& state)
     osc.setNumVoices(8);
     osc.setFrequency(220.0f);
     osc.setPosition(0.3f);
-    osc.warpMode = (int)state.range(0);
+    osc.warpMode = static_cast<Qorv::WarpMode>(state.range(0));
     osc.setWarpAmount(0.4f);
 
     constexpr int step = Qorv::WavetableOscillator::maxBlockSize;

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cstddef>
 
 namespace Qorv
 {
@@ -273,6 +274,15 @@ template <typename Choice> constexpr float choiceValue(Choice choice) noexcept
 {
     return (float)choice;
 }
+
+// One value per choice of an enum, indexed by the choice (or by its number).
+template <typename Choice, typename T> struct ChoiceArray : std::array<T, (std::size_t)numChoices<Choice>>
+{
+    using Base = std::array<T, (std::size_t)numChoices<Choice>>;
+    using Base::operator[];
+    constexpr T& operator[](Choice choice) noexcept { return Base::operator[]((std::size_t)choice); }
+    constexpr const T& operator[](Choice choice) const noexcept { return Base::operator[]((std::size_t)choice); }
+};
 
 // The choice of a plain value: truncated toward zero and held to the enum; a value that is not finite reads as the
 // first choice.

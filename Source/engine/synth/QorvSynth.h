@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/parameters/ParameterChoices.h"
 #include "core/parameters/RawParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,13 +21,6 @@ class QorvSynth : public juce::Synthesiser
 public:
     static constexpr int numVoices = 16;
     static constexpr int heldNoteCapacity = 128;
-
-    enum VoiceMode
-    {
-        poly = 0,
-        mono = 1,
-        legato = 2
-    };
 
     struct HeldNote
     {
@@ -55,7 +49,7 @@ public:
 
     void getMasterModulation(float& volume, float& pan);
     QorvVoice* getMonoVoice();
-    int getVoiceMode() const noexcept;
+    VoiceMode getVoiceMode() const noexcept;
     void stopOtherVoices(QorvVoice* keep);
     juce::SynthesiserSound* findSoundFor(int midiChannel, int midiNoteNumber) const;
 
@@ -93,7 +87,7 @@ private:
     std::array<float, 17> pressureByChannel{};
 
     RawParameter voiceModeParameter, voiceCountParameter;
-    int lastVoiceMode = poly;
+    VoiceMode lastVoiceMode = VoiceMode::Poly;
     std::atomic<int> activeVoiceCount{0};
 };
 } // namespace Qorv
