@@ -236,7 +236,7 @@ TEST(QorvVoice, GlideIsExactWhateverTheStepLength)
     {
         QORVAudioProcessor p;
         QorvTest::setPlain(p, "glide_time", 0.1f);
-        QorvTest::setPlain(p, "glide_mode", 1.0f);
+        QorvTest::setPlain(p, "glide_mode", Qorv::GlideMode::Legato);
         auto& voice = firstVoice(p);
         startOn(voice, 57);
         voice.legatoNoteChange(69, 1.0f, false);
@@ -256,7 +256,7 @@ TEST(QorvVoice, GlideModeAlwaysGlidesFromTheVoicesLastPitch)
     EXPECT_EQ(voice.getCurrentPitch(), 60.0f); // a voice that never played starts from middle C
     EXPECT_EQ(voice.getTargetPitch(), 72.0f);
 
-    QorvTest::setPlain(p, "glide_mode", 1.0f);
+    QorvTest::setPlain(p, "glide_mode", Qorv::GlideMode::Legato);
     startOn(voice, 48);
     EXPECT_EQ(voice.getCurrentPitch(), 48.0f);
 }
@@ -297,7 +297,7 @@ TEST(QorvVoice, EveryPathOfTheRenderRunsWithoutAllocating)
         player.set(o + "_unison_voices", 8.0f);
         player.set(o + "_wt_warp_amount", 50.0f);
     }
-    player.set("osc1_mode", 1.0f);
+    player.set("osc1_mode", Qorv::OscMode::Wavetable);
     player.set("sub_level", 0.5f);
     player.set("noise_level", 0.3f);
     player.set("ring_enabled", 1.0f);
