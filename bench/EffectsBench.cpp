@@ -24,7 +24,7 @@ void BM_EffectChain(benchmark::State& state)
     delay.prepare(benchRate);
     reverb.prepare(benchRate);
 
-    drive.type = Qorv::DriveUnit::Tube;
+    drive.type = Qorv::DriveUnit::Type::Tube;
     drive.amount = 0.5f;
     drive.setTone(0.3f);
     drive.setMix(0.8f);

@@ -23,10 +23,11 @@ void setPlain(QORVAudioProcessor& p, const juce::String& id, float value)
 // active (one of them on a unison detune, which re-lays the unison out per sample), every effect on.
 void applyHeavyPatch(QORVAudioProcessor& p)
 {
+    using namespace Qorv;
     for (const char* osc : {"osc1", "osc2"})
     {
         const juce::String o(osc);
-        setPlain(p, o + "_mode", 1.0f);
+        setPlain(p, o + "_mode", choiceValue(OscMode::Wavetable));
         setPlain(p, o + "_unison_voices", 8.0f);
         setPlain(p, o + "_unison_detune", 30.0f);
         setPlain(p, o + "_drift", 40.0f);
@@ -34,19 +35,19 @@ void applyHeavyPatch(QORVAudioProcessor& p)
     }
     setPlain(p, "osc1_wt_table", 0.0f);
     setPlain(p, "osc1_wt_position", 30.0f);
-    setPlain(p, "osc1_wt_warp_mode", 1.0f); // Bend
+    setPlain(p, "osc1_wt_warp_mode", choiceValue(WarpMode::Bend));
     setPlain(p, "osc2_wt_table", 3.0f);
     setPlain(p, "osc2_wt_position", 60.0f);
-    setPlain(p, "osc2_wt_warp_mode", 2.0f); // Sync
+    setPlain(p, "osc2_wt_warp_mode", choiceValue(WarpMode::Sync));
     setPlain(p, "osc2_semi", 7.0f);
 
     setPlain(p, "sub_level", 0.5f);
     setPlain(p, "noise_level", 0.2f);
-    setPlain(p, "noise_color", 1.0f);
+    setPlain(p, "noise_color", choiceValue(NoiseColour::Pink));
     setPlain(p, "ring_enabled", 1.0f);
     setPlain(p, "ring_level", 0.3f);
 
-    setPlain(p, "filter_type", 1.0f); // LP24
+    setPlain(p, "filter_type", choiceValue(FilterType::LowPass24));
     setPlain(p, "filter_cutoff", 1200.0f);
     setPlain(p, "filter_resonance", 0.4f);
     setPlain(p, "filter_drive", 0.5f);
@@ -57,27 +58,28 @@ void applyHeavyPatch(QORVAudioProcessor& p)
     setPlain(p, "lfo1_amount", 0.7f);
     setPlain(p, "lfo1_rate_free", 3.0f);
     setPlain(p, "lfo2_amount", 0.5f);
-    setPlain(p, "lfo2_shape", 6.0f); // Random
+    setPlain(p, "lfo2_shape", choiceValue(LfoShape::Random));
     setPlain(p, "lfo2_sync_enabled", 1.0f);
 
     const struct
     {
-        int source, destination;
+        ModSource source;
+        ModDestination destination;
         float amount;
     } slots[] = {
-        {1, 23, 0.3f},  // LFO 1 -> OSC 1 WT Pos
-        {2, 13, 0.2f},  // LFO 2 -> Filter Cutoff
-        {5, 26, 0.5f},  // Mod Env -> OSC 2 WT W Amt
-        {8, 1, 0.02f},  // Mod Wheel -> OSC 1 Pitch
-        {1, 6, 0.3f},   // LFO 1 -> OSC 2 Pan
-        {4, 14, 0.2f},  // Filter Env -> Filter Resonance
-        {2, 9, 0.2f},   // LFO 2 -> OSC 1 Detune
-        {11, 20, 0.3f}, // Random -> LFO 2 Rate
+        {ModSource::Lfo1, ModDestination::Osc1WtPosition, 0.3f},
+        {ModSource::Lfo2, ModDestination::FilterCutoff, 0.2f},
+        {ModSource::ModEnv, ModDestination::Osc2WarpAmount, 0.5f},
+        {ModSource::ModWheel, ModDestination::Osc1Pitch, 0.02f},
+        {ModSource::Lfo1, ModDestination::Osc2Pan, 0.3f},
+        {ModSource::FilterEnv, ModDestination::FilterResonance, 0.2f},
+        {ModSource::Lfo2, ModDestination::Osc1Detune, 0.2f},
+        {ModSource::Random, ModDestination::Lfo2Rate, 0.3f},
     };
     for (int i = 0; i < 8; ++i)
     {
-        setPlain(p, "modslot" + juce::String(i + 1) + "_source", (float)slots[i].source);
-        setPlain(p, "modslot" + juce::String(i + 1) + "_dest", (float)slots[i].destination);
+        setPlain(p, "modslot" + juce::String(i + 1) + "_source", choiceValue(slots[i].source));
+        setPlain(p, "modslot" + juce::String(i + 1) + "_dest", choiceValue(slots[i].destination));
         setPlain(p, "modslot" + juce::String(i + 1) + "_amount", slots[i].amount);
     }
 
@@ -149,7 +151,7 @@ void BM_WavetableOscillator8Unison(benchmark::State& state)
     osc.setNumVoices(8);
     osc.setFrequency(220.0f);
     osc.setPosition(0.3f);
-    osc.warpMode = (int)state.range(0);
+    osc.warpMode = static_cast<Qorv::WarpMode>(state.range(0));
     osc.setWarpAmount(0.4f);
 
     constexpr int step = Qorv::WavetableOscillator::maxBlockSize;
@@ -166,5 +168,10 @@ void BM_WavetableOscillator8Unison(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * benchBlock * 8);
 }
-BENCHMARK(BM_WavetableOscillator8Unison)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgNames({"warp"});
+BENCHMARK(BM_WavetableOscillator8Unison)
+    ->Arg((int)Qorv::WarpMode::Off)
+    ->Arg((int)Qorv::WarpMode::Bend)
+    ->Arg((int)Qorv::WarpMode::Sync)
+    ->Arg((int)Qorv::WarpMode::Mirror)
+    ->ArgNames({"warp"});
 } // namespace

@@ -21,7 +21,7 @@ void BM_AnalogOscillator(benchmark::State& state)
 {
     Qorv::AnalogOscillator osc;
     osc.prepare(48000.0);
-    osc.waveform = static_cast<int>(state.range(1));
+    osc.waveform = static_cast<Qorv::AnalogOscillator::Waveform>(state.range(1));
     osc.setNumVoices(static_cast<int>(state.range(0)));
     osc.setDetune(0.5f);
     osc.setFrequency(220.0f);
@@ -43,11 +43,11 @@ void BM_AnalogOscillator(benchmark::State& state)
 }
 BENCHMARK(BM_AnalogOscillator)
     ->ArgNames({"unison", "wave", "drift"})
-    ->Args({1, Qorv::AnalogOscillator::Saw, 1})
-    ->Args({8, Qorv::AnalogOscillator::Saw, 1})
-    ->Args({8, Qorv::AnalogOscillator::Saw, 0})
-    ->Args({8, Qorv::AnalogOscillator::Square, 1})
-    ->Args({8, Qorv::AnalogOscillator::Sine, 1});
+    ->Args({1, (int)Qorv::AnalogOscillator::Waveform::Saw, 1})
+    ->Args({8, (int)Qorv::AnalogOscillator::Waveform::Saw, 1})
+    ->Args({8, (int)Qorv::AnalogOscillator::Waveform::Saw, 0})
+    ->Args({8, (int)Qorv::AnalogOscillator::Waveform::Square, 1})
+    ->Args({8, (int)Qorv::AnalogOscillator::Waveform::Sine, 1});
 
 // LP24 with drive; with modulation the cutoff moves every sample (coefficients recomputed every sample), as
 // under an LFO or envelope. The sweep is precomputed so that only the filter is measured.
@@ -55,7 +55,7 @@ void BM_VoiceFilter(benchmark::State& state)
 {
     Qorv::VoiceFilter filter;
     filter.prepare(48000.0);
-    filter.setMode(static_cast<int>(state.range(0)));
+    filter.setMode(static_cast<Qorv::VoiceFilter::Mode>(state.range(0)));
     filter.setDrive(0.5f);
     std::vector<float> buffer(blockSize), cutoff(blockSize);
     juce::Random random(1);
@@ -80,16 +80,16 @@ void BM_VoiceFilter(benchmark::State& state)
 }
 BENCHMARK(BM_VoiceFilter)
     ->ArgNames({"mode", "modulated"})
-    ->Args({Qorv::VoiceFilter::LowPass24, 0})
-    ->Args({Qorv::VoiceFilter::LowPass24, 1})
-    ->Args({Qorv::VoiceFilter::LowPass12, 1});
+    ->Args({(int)Qorv::VoiceFilter::Mode::LowPass24, 0})
+    ->Args({(int)Qorv::VoiceFilter::Mode::LowPass24, 1})
+    ->Args({(int)Qorv::VoiceFilter::Mode::LowPass12, 1});
 
 // Exp curve through a long attack and decay (the curve work of every tick).
 void BM_Envelope(benchmark::State& state)
 {
     Qorv::Envelope env;
     env.prepare(48000.0);
-    env.setCurve(static_cast<int>(state.range(0)));
+    env.setCurve(static_cast<Qorv::Envelope::Curve>(state.range(0)));
     env.setAttack(5.0f);
     env.setDecay(5.0f);
     env.noteOn(1.0f);
@@ -104,14 +104,14 @@ void BM_Envelope(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * blockSize);
 }
-BENCHMARK(BM_Envelope)->ArgName("curve")->Arg(Qorv::Envelope::Linear)->Arg(Qorv::Envelope::Exp);
+BENCHMARK(BM_Envelope)->ArgName("curve")->Arg((int)Qorv::Envelope::Curve::Linear)->Arg((int)Qorv::Envelope::Curve::Exp);
 
 // LFO with the voice's per-sample rate modulation (a fastExp2 and a rate update before every tick).
 void BM_Lfo(benchmark::State& state)
 {
     Qorv::Lfo lfo;
     lfo.prepare(48000.0);
-    lfo.setShape(static_cast<int>(state.range(0)));
+    lfo.setShape(static_cast<Qorv::Lfo::Shape>(state.range(0)));
     lfo.setAmount(1.0f);
     float sink = 0.0f, rateMod = 0.0f;
     for (auto _ : state)
@@ -126,17 +126,17 @@ void BM_Lfo(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * blockSize);
 }
-BENCHMARK(BM_Lfo)->ArgName("shape")->Arg(Qorv::Lfo::Sine)->Arg(Qorv::Lfo::Random);
+BENCHMARK(BM_Lfo)->ArgName("shape")->Arg((int)Qorv::Lfo::Shape::Sine)->Arg((int)Qorv::Lfo::Shape::Random);
 
 void BM_SubAndNoise(benchmark::State& state)
 {
     Qorv::SubOscillator sub;
     sub.prepare(48000.0);
-    sub.setShape(Qorv::SubOscillator::Square);
+    sub.setShape(Qorv::SubOscillator::Shape::Square);
     sub.setBaseFrequency(110.0f);
     Qorv::NoiseSource noise;
     noise.prepare(48000.0);
-    noise.setType(Qorv::NoiseSource::Pink);
+    noise.setType(Qorv::NoiseSource::Type::Pink);
     float sink = 0.0f;
     for (auto _ : state)
     {

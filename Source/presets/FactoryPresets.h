@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/parameters/ParameterChoices.h"
+
 #include <juce_core/juce_core.h>
+
+#include <type_traits>
 
 #include <vector>
 
@@ -12,6 +16,13 @@ struct BuiltInPreset
 {
     struct Setting
     {
+        Setting(juce::String id, float plainValue) : parameterID(std::move(id)), value(plainValue) {}
+        // A choice is stored as its index.
+        template <typename Choice, typename = std::enable_if_t<std::is_enum_v<Choice>>>
+        Setting(juce::String id, Choice choice) : Setting(std::move(id), choiceValue(choice))
+        {
+        }
+
         juce::String parameterID;
         float value = 0.0f;
     };

@@ -3,6 +3,7 @@
 #include "support/TestHelpers.h"
 
 #include "core/parameters/ParamIDs.h"
+#include "core/parameters/ParameterChoices.h"
 
 namespace QorvTest
 {
@@ -10,13 +11,14 @@ namespace QorvTest
 // warp, sub, noise and ring modulation on, LP24 with drive, both LFOs and all eight matrix slots busy, every effect on.
 inline void applyHeavyPatch(QORVAudioProcessor& p)
 {
+    using namespace Qorv;
     const std::vector<std::pair<juce::String, float>> settings{
-        {"osc1_mode", 1.0f},
-        {"osc2_mode", 1.0f},
+        {"osc1_mode", choiceValue(OscMode::Wavetable)},
+        {"osc2_mode", choiceValue(OscMode::Wavetable)},
         {"osc1_unison_voices", 8.0f},
         {"osc2_unison_voices", 8.0f},
-        {"osc1_wt_warp_mode", 1.0f},
-        {"osc2_wt_warp_mode", 2.0f},
+        {"osc1_wt_warp_mode", choiceValue(WarpMode::Bend)},
+        {"osc2_wt_warp_mode", choiceValue(WarpMode::Sync)},
         {"osc1_wt_warp_amount", 40.0f},
         {"osc2_wt_warp_amount", 60.0f},
         {"osc1_wt_table", 0.0f},
@@ -24,10 +26,10 @@ inline void applyHeavyPatch(QORVAudioProcessor& p)
         {"osc1_wt_position", 30.0f},
         {"sub_level", 0.5f},
         {"noise_level", 0.2f},
-        {"noise_color", 2.0f},
+        {"noise_color", choiceValue(NoiseColour::Filtered)},
         {"ring_enabled", 1.0f},
         {"ring_level", 0.5f},
-        {"filter_type", 1.0f},
+        {"filter_type", choiceValue(FilterType::LowPass24)},
         {"filter_drive", 0.5f},
         {"filter_resonance", 0.5f},
         {"filter_env_amount", 0.5f},
@@ -49,11 +51,15 @@ inline void applyHeavyPatch(QORVAudioProcessor& p)
         setPlain(p, id, value);
 
     // Eight matrix slots: every kind of source onto pitch, level, filter, wavetable and LFO destinations.
-    const int routes[8][2] = {{1, 13}, {2, 23}, {3, 14}, {5, 9}, {6, 3}, {8, 1}, {11, 25}, {4, 19}};
+    const std::pair<ModSource, ModDestination> routes[8] = {
+        {ModSource::Lfo1, ModDestination::FilterCutoff},      {ModSource::Lfo2, ModDestination::Osc1WtPosition},
+        {ModSource::AmpEnv, ModDestination::FilterResonance}, {ModSource::ModEnv, ModDestination::Osc1Detune},
+        {ModSource::Velocity, ModDestination::Osc1Level},     {ModSource::ModWheel, ModDestination::Osc1Pitch},
+        {ModSource::Random, ModDestination::Osc1WarpAmount},  {ModSource::FilterEnv, ModDestination::Lfo1Rate}};
     for (int slot = 1; slot <= 8; ++slot)
     {
-        setPlain(p, ParamIDs::modSlotSourceID(slot), (float)routes[slot - 1][0]);
-        setPlain(p, ParamIDs::modSlotDestID(slot), (float)routes[slot - 1][1]);
+        setPlain(p, ParamIDs::modSlotSourceID(slot), choiceValue(routes[slot - 1].first));
+        setPlain(p, ParamIDs::modSlotDestID(slot), choiceValue(routes[slot - 1].second));
         setPlain(p, ParamIDs::modSlotAmountID(slot), 0.3f);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/parameters/ParameterChoices.h"
 #include "core/processor/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -37,6 +38,13 @@ inline void setPlain(QORVAudioProcessor& p, const juce::String& id, float value)
 {
     auto& parameter = param(p, id);
     parameter.setValueNotifyingHost(parameter.convertTo0to1(value));
+}
+
+// A choice parameter set by name; the tree holds the choice's index.
+template <typename Choice, typename = std::enable_if_t<std::is_enum_v<Choice>>>
+void setPlain(QORVAudioProcessor& p, const juce::String& id, Choice choice)
+{
+    setPlain(p, id, Qorv::choiceValue(choice));
 }
 
 // Renders one block of silence-in through the processor and returns the buffer.

@@ -38,12 +38,17 @@ public:
     }
 
     void set(const juce::String& id, float value) { QorvTest::setPlain(processor, id, value); }
+    template <typename Choice, typename = std::enable_if_t<std::is_enum_v<Choice>>>
+    void set(const juce::String& id, Choice choice)
+    {
+        QorvTest::setPlain(processor, id, choice);
+    }
 
     // Slot 1 alone: one sine voice without drift, starting in phase, through an open filter, with a 1 ms linear
     // attack to full level.
     void sinePatch()
     {
-        set("osc1_waveform", 3.0f);
+        set("osc1_waveform", Qorv::OscWaveform::Sine);
         set("osc1_unison_voices", 1.0f);
         set("osc1_drift", 0.0f);
         set("osc1_unison_phase", 1.0f);
@@ -51,7 +56,7 @@ public:
         set("filter_cutoff", 20000.0f);
         set("amp_attack", 0.001f);
         set("amp_sustain", 1.0f);
-        set("amp_curve", 0.0f);
+        set("amp_curve", Qorv::EnvelopeCurve::Linear);
     }
 
     void setSlot(int slot, int source, int destination, float amount)
@@ -59,6 +64,11 @@ public:
         set("modslot" + juce::String(slot) + "_source", (float)source);
         set("modslot" + juce::String(slot) + "_dest", (float)destination);
         set("modslot" + juce::String(slot) + "_amount", amount);
+    }
+
+    void setSlot(int slot, Qorv::ModSource source, Qorv::ModDestination destination, float amount)
+    {
+        setSlot(slot, (int)source, (int)destination, amount);
     }
 
     void at(int samplePosition, const juce::MidiMessage& message) { pending.addEvent(message, samplePosition); }

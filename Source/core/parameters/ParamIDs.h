@@ -3,7 +3,8 @@
 #include <juce_core/juce_core.h>
 
 // The parameter identifiers are persistent data: they name the values in host state, preset files and stored
-// MIDI-learn bindings. Never rename one.
+// MIDI-learn bindings. Never rename one. Each is spelled here once; the parameter table (ParameterTable.h) gives
+// every other property of the parameter it names, and the layout, the voice and the presets take them from there.
 namespace ParamIDs
 {
 // Oscillator 1
@@ -149,6 +150,40 @@ inline const juce::String reverbMix{"reverb_mix"};
 // Master
 inline const juce::String masterVolume{"master_volume"};
 inline const juce::String masterPan{"master_pan"};
+
+// The identifiers of each oscillator, envelope and LFO as one group, for code that handles the pairs alike.
+struct OscillatorIDs
+{
+    const juce::String &mode, &waveform, &pulseWidth, &drift, &unisonVoices, &unisonDetune, &unisonBlend, &unisonSpread,
+        &unisonPhase, &octave, &semi, &fine, &level, &pan, &wtTable, &wtPosition, &wtWarpMode, &wtWarpAmount;
+};
+
+struct EnvelopeIDs
+{
+    const juce::String &attack, &decay, &sustain, &release, &velocity, &curve;
+};
+
+struct LfoIDs
+{
+    const juce::String &shape, &rateFree, &rateSync, &syncEnabled, &retrigger, &fadeIn, &phase, &amount;
+};
+
+inline const OscillatorIDs osc1{osc1Mode,         osc1Waveform,    osc1PulseWidth,   osc1Drift,       osc1UnisonVoices,
+                                osc1UnisonDetune, osc1UnisonBlend, osc1UnisonSpread, osc1UnisonPhase, osc1Octave,
+                                osc1Semi,         osc1Fine,        osc1Level,        osc1Pan,         osc1WtTable,
+                                osc1WtPosition,   osc1WtWarpMode,  osc1WtWarpAmount};
+inline const OscillatorIDs osc2{osc2Mode,         osc2Waveform,    osc2PulseWidth,   osc2Drift,       osc2UnisonVoices,
+                                osc2UnisonDetune, osc2UnisonBlend, osc2UnisonSpread, osc2UnisonPhase, osc2Octave,
+                                osc2Semi,         osc2Fine,        osc2Level,        osc2Pan,         osc2WtTable,
+                                osc2WtPosition,   osc2WtWarpMode,  osc2WtWarpAmount};
+inline const EnvelopeIDs ampEnv{ampAttack, ampDecay, ampSustain, ampRelease, ampVelocity, ampCurve};
+inline const EnvelopeIDs filterEnv{filterEnvAttack,  filterEnvDecay,    filterEnvSustain,
+                                   filterEnvRelease, filterEnvVelocity, filterEnvCurve};
+inline const EnvelopeIDs modEnv{modEnvAttack, modEnvDecay, modEnvSustain, modEnvRelease, modEnvVelocity, modEnvCurve};
+inline const LfoIDs lfo1{lfo1Shape,     lfo1RateFree, lfo1RateSync, lfo1SyncEnabled,
+                         lfo1Retrigger, lfo1FadeIn,   lfo1Phase,    lfo1Amount};
+inline const LfoIDs lfo2{lfo2Shape,     lfo2RateFree, lfo2RateSync, lfo2SyncEnabled,
+                         lfo2Retrigger, lfo2FadeIn,   lfo2Phase,    lfo2Amount};
 
 constexpr int numModSlots = 8;
 

@@ -38,7 +38,7 @@ QORVAudioProcessor::QORVAudioProcessor()
     presetManager.captureDefaultState();
     wavetableBank.addFactoryTables();
     wavetableBank.loadFolder(Qorv::WavetableBank::getUserFolder());
-    synth.setParameterTree(&apvts);
+    synth.setParameterTree(apvts);
     synth.setWavetableBank(&wavetableBank);
     midiLearn.setParameterTree(&apvts);
     midiLearn.loadFromSettings();
@@ -246,7 +246,7 @@ void QORVAudioProcessor::updateEffectParameters()
     using Qorv::clampFinite;
     auto& p = params;
 
-    drive.type = juce::jlimit(0, 3, (int)p.driveType.get());
+    drive.type = Qorv::choiceFromValue<Qorv::DriveType>(p.driveType.get());
     drive.amount = clampFinite(p.driveAmount.get(), 0.0f, 1.0f);
     drive.setTone(p.driveTone.get());
     drive.outputGain = clampFinite(p.driveOutput.get(), 0.0f, 4.0f, 1.0f);

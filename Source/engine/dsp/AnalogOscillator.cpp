@@ -45,7 +45,7 @@ void AnalogOscillator::renderBlock(float* left, float* right, int numSamples, co
         return;
 
     // Noise draws per unison voice in the per-sample order; it has no phase-dependent work to save.
-    if (waveform == Noise)
+    if (waveform == Waveform::Noise)
     {
         for (int i = 0; i < numSamples; ++i)
         {
@@ -76,7 +76,7 @@ void AnalogOscillator::renderBlock(float* left, float* right, int numSamples, co
     else
         std::fill(pitchRatios, pitchRatios + numSamples, pitchRatio());
 
-    const bool widthVaries = pulseWidths != nullptr && waveform == Square;
+    const bool widthVaries = pulseWidths != nullptr && waveform == Waveform::Square;
     if (pulseWidths != nullptr)
     {
         for (int i = 0; i < numSamples; ++i)
@@ -89,26 +89,26 @@ void AnalogOscillator::renderBlock(float* left, float* right, int numSamples, co
     advanceDriftRamp(numSamples, driftStart, driftSlope);
     switch (waveform)
     {
-        case Saw:
-            renderVoices<Saw>(left, right, numSamples, false);
+        case Waveform::Saw:
+            renderVoices<Waveform::Saw>(left, right, numSamples, false);
             break;
-        case Square:
-            renderVoices<Square>(left, right, numSamples, widthVaries);
+        case Waveform::Square:
+            renderVoices<Waveform::Square>(left, right, numSamples, widthVaries);
             break;
-        case Triangle:
-            renderVoices<Triangle>(left, right, numSamples, false);
+        case Waveform::Triangle:
+            renderVoices<Waveform::Triangle>(left, right, numSamples, false);
             break;
-        case Sine:
-            renderVoices<Sine>(left, right, numSamples, false);
+        case Waveform::Sine:
+            renderVoices<Waveform::Sine>(left, right, numSamples, false);
             break;
         default:
             // An unknown shape is silent, but its phases run.
-            renderVoices<-1>(left, right, numSamples, false);
+            renderVoices<static_cast<Waveform>(-1)>(left, right, numSamples, false);
             break;
     }
 }
 
-template <int shape>
+template <AnalogOscillator::Waveform shape>
 void AnalogOscillator::renderVoices(float* left, float* right, int numSamples, bool widthVaries) noexcept
 {
     const int n = activeVoiceCount();
@@ -127,7 +127,7 @@ void AnalogOscillator::renderVoices(float* left, float* right, int numSamples, b
             wrapPhase(p);
         }
         voice.phase = p;
-        if constexpr (shape < 0)
+        if constexpr ((int)shape < 0)
             continue;
 
         // Then the waveform, which does not depend on the previous sample. At or above Nyquist a voice is muted.
@@ -135,7 +135,7 @@ void AnalogOscillator::renderVoices(float* left, float* right, int numSamples, b
         const float gainRight = voice.gain * voice.panRight;
         int i = 0;
 #if QORV_ANALOG_SSE
-        if constexpr (shape == Saw || shape == Square)
+        if constexpr (shape == Waveform::Saw || shape == Waveform::Square)
         {
             const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
             const __m128 gl = _mm_set1_ps(gainLeft), gr = _mm_set1_ps(gainRight);
@@ -144,7 +144,7 @@ void AnalogOscillator::renderVoices(float* left, float* right, int numSamples, b
                 const __m128 ph = _mm_load_ps(phases + i);
                 const __m128 dt = _mm_load_ps(steps + i);
                 __m128 s;
-                if constexpr (shape == Saw)
+                if constexpr (shape == Waveform::Saw)
                 {
                     s = _mm_sub_ps(_mm_sub_ps(_mm_add_ps(ph, ph), one), polyBlep4(ph, dt));
                 }
@@ -169,11 +169,11 @@ void AnalogOscillator::renderVoices(float* left, float* right, int numSamples, b
             if (!(dt < 0.5f))
                 continue;
             float s;
-            if constexpr (shape == Saw)
+            if constexpr (shape == Waveform::Saw)
             {
                 s = 2.0f * ph - 1.0f - polyBlep(ph, dt);
             }
-            else if constexpr (shape == Square)
+            else if constexpr (shape == Waveform::Square)
             {
                 const float width = widthVaries ? widths[i] : pulseWidth;
                 float q = ph + 1.0f - width;
@@ -181,7 +181,7 @@ void AnalogOscillator::renderVoices(float* left, float* right, int numSamples, b
                     q -= 1.0f;
                 s = (ph < width ? 1.0f : -1.0f) + polyBlep(ph, dt) - polyBlep(q, dt);
             }
-            else if constexpr (shape == Triangle)
+            else if constexpr (shape == Waveform::Triangle)
             {
                 s = ph < 0.5f ? 4.0f * ph - 1.0f : 3.0f - 4.0f * ph;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/parameters/ParameterChoices.h"
 #include "engine/dsp/PolyBlep.h"
 #include "engine/dsp/UnisonEnsemble.h"
 
@@ -11,14 +12,7 @@ namespace Qorv
 class AnalogOscillator : public UnisonEnsemble
 {
 public:
-    enum Waveform
-    {
-        Saw = 0,
-        Square,
-        Triangle,
-        Sine,
-        Noise
-    };
+    using Waveform = OscWaveform;
 
     static constexpr float minimumPulseWidth = 0.05f;
     static constexpr float maximumPulseWidth = 0.95f;
@@ -46,11 +40,11 @@ public:
     // Residual of the band-limited step around an edge at t = 0 (and t = 1) for a step of dt per sample.
     static float polyBlep(float t, float dt) noexcept { return Qorv::polyBlep(t, dt); }
 
-    int waveform = Saw;
+    Waveform waveform = Waveform::Saw;
     float pulseWidth = 0.5f;
 
 private:
-    template <int shape> void renderVoices(float* left, float* right, int numSamples, bool widthVaries) noexcept;
+    template <Waveform shape> void renderVoices(float* left, float* right, int numSamples, bool widthVaries) noexcept;
 
     // Per-sample values of the step being rendered.
     alignas(16) float pitchRatios[maxBlockSize] = {};
@@ -69,11 +63,11 @@ inline float AnalogOscillator::renderVoiceSample(UnisonVoice& voice, float dt) n
     const bool audible = dt < 0.5f;
     switch (waveform)
     {
-        case Saw:
+        case Waveform::Saw:
             if (audible)
                 s = 2.0f * p - 1.0f - polyBlep(p, dt);
             break;
-        case Square:
+        case Waveform::Square:
             if (audible)
             {
                 float q = p + 1.0f - pulseWidth;
@@ -82,15 +76,15 @@ inline float AnalogOscillator::renderVoiceSample(UnisonVoice& voice, float dt) n
                 s = (p < pulseWidth ? 1.0f : -1.0f) + polyBlep(p, dt) - polyBlep(q, dt);
             }
             break;
-        case Triangle:
+        case Waveform::Triangle:
             if (audible)
                 s = p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
             break;
-        case Sine:
+        case Waveform::Sine:
             if (audible)
                 s = sinTwoPi(p);
             break;
-        case Noise:
+        case Waveform::Noise:
             s = random.nextFloat() * 2.0f - 1.0f;
             break;
         default:

@@ -50,13 +50,13 @@ float Envelope::applyCurve(float x) const noexcept
     return applyCurve(curve, x);
 }
 
-float Envelope::applyCurve(int curveIndex, float x) noexcept
+float Envelope::applyCurve(Curve curveIndex, float x) noexcept
 {
     switch (curveIndex)
     {
-        case Exp:
+        case Curve::Exp:
             return (1.0f - std::exp(-5.0f * x)) / (1.0f - std::exp(-5.0f));
-        case Log:
+        case Curve::Log:
             return (std::exp(5.0f * x) - 1.0f) / (std::exp(5.0f) - 1.0f);
         default:
             return x;

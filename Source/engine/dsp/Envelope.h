@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foundation/SafeMath.h"
+#include "core/parameters/ParameterChoices.h"
 
 #include <cmath>
 
@@ -25,12 +26,7 @@ public:
         Release
     };
 
-    enum Curve
-    {
-        Linear = 0,
-        Exp,
-        Log
-    };
+    using Curve = EnvelopeCurve;
 
     static constexpr float minimumTime = 0.0001f;
     static constexpr float maximumTime = 3600.0f;
@@ -45,7 +41,7 @@ public:
     void setRelease(float seconds) noexcept { release = sanitiseTime(seconds); }
     void setSustain(float level) noexcept;
     void setVelocityAmount(float amount) noexcept;
-    void setCurve(int newCurve) noexcept { curve = newCurve; }
+    void setCurve(Curve newCurve) noexcept { curve = newCurve; }
 
     void noteOn(float velocity) noexcept;
     void noteOff() noexcept;
@@ -54,7 +50,7 @@ public:
 
     // Shaped progress, 0 at x = 0 and 1 at x = 1, for the current curve.
     float applyCurve(float x) const noexcept;
-    static float applyCurve(int curve, float x) noexcept;
+    static float applyCurve(Curve curve, float x) noexcept;
 
     bool isActive() const noexcept { return stage != Idle; }
     int getStage() const noexcept { return stage; }
@@ -70,7 +66,7 @@ public:
 
     double sampleRate = defaultSampleRate;
     int stage = Idle;
-    int curve = Exp;
+    Curve curve = Curve::Exp;
     float attack = 0.005f;
     float decay = 0.1f;
     float sustain = 0.8f;
@@ -103,9 +99,9 @@ inline float Envelope::shapedProgress() const noexcept
     constexpr double logNorm = 147.41315910257660;
     switch (curve)
     {
-        case Exp:
+        case Curve::Exp:
             return static_cast<float>((1.0 - fallingExp) / expNorm);
-        case Log:
+        case Curve::Log:
             return static_cast<float>((risingExp - 1.0) / logNorm);
         default:
             return static_cast<float>(progress);

@@ -3,6 +3,7 @@
 #include "core/foundation/FastSine.h"
 #include "core/foundation/Phase.h"
 #include "core/foundation/SafeMath.h"
+#include "core/parameters/ParameterChoices.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,16 +17,7 @@ namespace Qorv
 class Lfo
 {
 public:
-    enum Shape
-    {
-        Sine = 0,
-        Triangle,
-        SawUp,
-        SawDown,
-        Square,
-        SampleAndHold,
-        Random
-    };
+    using Shape = LfoShape;
 
     static constexpr float minimumRateHz = 0.001f;
     static constexpr float maximumRateHz = 200.0f;
@@ -42,7 +34,7 @@ public:
     void setFadeIn(float seconds) noexcept;
     void setPhaseDegrees(float degrees) noexcept;
     void setAmount(float newAmount) noexcept;
-    void setShape(int newShape) noexcept { shape = newShape; }
+    void setShape(Shape newShape) noexcept { shape = newShape; }
     void setRetrigger(bool shouldRetrigger) noexcept { retrigger = shouldRetrigger; }
 
     // Rate of one cycle per tempo-sync division (index truncated and held to 0..24) at a host tempo; the fallback
@@ -57,7 +49,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
     double sampleRate = defaultSampleRate;
-    int shape = Sine;
+    Shape shape = Shape::Sine;
     double phase = 0.0;
     double increment = 0.0;
     float amount = 0.0f;
@@ -91,19 +83,19 @@ inline float Lfo::getValue() const noexcept
     const float p = static_cast<float>(phase);
     switch (shape)
     {
-        case Sine:
+        case Shape::Sine:
             return sinTwoPi(p);
-        case Triangle:
+        case Shape::Triangle:
             return 1.0f - 2.0f * std::abs(2.0f * p - 1.0f);
-        case SawUp:
+        case Shape::SawUp:
             return 2.0f * p - 1.0f;
-        case SawDown:
+        case Shape::SawDown:
             return 1.0f - 2.0f * p;
-        case Square:
+        case Shape::Square:
             return p < 0.5f ? 1.0f : -1.0f;
-        case SampleAndHold:
+        case Shape::SampleAndHold:
             return heldRandom;
-        case Random:
+        case Shape::Random:
             return smoothFrom + (smoothTo - smoothFrom) * p;
         default:
             return 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foundation/SafeMath.h"
+#include "core/parameters/ParameterChoices.h"
 
 #include <juce_core/juce_core.h>
 
@@ -12,12 +13,7 @@ namespace Qorv
 class NoiseSource
 {
 public:
-    enum Type
-    {
-        White = 0,
-        Pink,
-        Filtered
-    };
+    using Type = NoiseColour;
 
     // The low-pass coefficient is valid for 48000 Hz from the start, before any prepare.
     NoiseSource() noexcept { updateCoefficient(); }
@@ -25,7 +21,7 @@ public:
     void prepare(double newSampleRate) noexcept;
     void reset() noexcept;
 
-    void setType(int newType) noexcept { type = newType; }
+    void setType(Type newType) noexcept { type = newType; }
     // Amount held to 0..1; the low-pass coefficient follows, only when the amount changes.
     void setFilterAmount(float amount) noexcept;
     void updateCoefficient() noexcept;
@@ -35,7 +31,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
     double sampleRate = defaultSampleRate;
-    int type = White;
+    Type type = Type::White;
     float filterAmount = 0.5f;
     juce::Random random;
     float pinkState[7] = {};
@@ -48,9 +44,9 @@ inline float NoiseSource::getNextSample() noexcept
     const float w = random.nextFloat() * 2.0f - 1.0f;
     switch (type)
     {
-        case White:
+        case Type::White:
             return w;
-        case Pink:
+        case Type::Pink:
         {
             float* b = pinkState;
             b[0] = 0.99886f * b[0] + 0.0555179f * w;
@@ -63,7 +59,7 @@ inline float NoiseSource::getNextSample() noexcept
             b[6] = 0.115926f * w;
             return out;
         }
-        case Filtered:
+        case Type::Filtered:
             filteredState += (w - filteredState) * filterCoefficient;
             return filteredState;
         default:

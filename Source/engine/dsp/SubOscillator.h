@@ -2,6 +2,7 @@
 
 #include "core/foundation/FastSine.h"
 #include "core/foundation/Phase.h"
+#include "core/parameters/ParameterChoices.h"
 #include "engine/dsp/PolyBlep.h"
 
 namespace Qorv
@@ -11,12 +12,7 @@ namespace Qorv
 class SubOscillator
 {
 public:
-    enum Shape
-    {
-        Sine = 0,
-        Triangle,
-        Square
-    };
+    using Shape = SubWaveform;
 
     static constexpr int minimumOctave = -2;
     static constexpr int maximumOctave = 0;
@@ -27,7 +23,7 @@ public:
     // Octave held to -2..0; the increment follows at once.
     void setOctave(int newOctave) noexcept;
     void setBaseFrequency(float hz) noexcept;
-    void setShape(int newShape) noexcept { shape = newShape; }
+    void setShape(Shape newShape) noexcept { shape = newShape; }
     void updateIncrement() noexcept;
 
     inline float getNextSample() noexcept;
@@ -36,7 +32,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
     double sampleRate = 48000.0;
-    int shape = Sine;
+    Shape shape = Shape::Sine;
     int octave = -1;
     float baseFrequency = 440.0f;
     float phase = 0.0f;
@@ -52,13 +48,13 @@ inline float SubOscillator::getNextSample() noexcept
     {
         switch (shape)
         {
-            case Sine:
+            case Shape::Sine:
                 s = sinTwoPi(p);
                 break;
-            case Triangle:
+            case Shape::Triangle:
                 s = 1.0f - 2.0f * std::abs(2.0f * p - 1.0f);
                 break;
-            case Square:
+            case Shape::Square:
             {
                 float q = p + 0.5f;
                 if (q >= 1.0f)

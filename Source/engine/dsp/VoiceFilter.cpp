@@ -42,7 +42,7 @@ inline __m128 fastTanh4(__m128 x) noexcept
     return _mm_div_ps(_mm_mul_ps(c, p), q);
 }
 
-template <int mode>
+template <VoiceFilter::Mode mode>
 void processPairIn(VoiceFilter& left, VoiceFilter& right, float* l, float* r, int numSamples,
                    const VoiceFilter::PairSettings& s) noexcept
 {
@@ -66,11 +66,11 @@ void processPairIn(VoiceFilter& left, VoiceFilter& right, float* l, float* r, in
         ic2 = _mm_sub_ps(_mm_mul_ps(two, low), ic2);
 
         __m128 out;
-        if constexpr (mode == VoiceFilter::LowPass12)
+        if constexpr (mode == VoiceFilter::Mode::LowPass12)
         {
             out = low;
         }
-        else if constexpr (mode == VoiceFilter::LowPass24)
+        else if constexpr (mode == VoiceFilter::Mode::LowPass24)
         {
             const __m128 e2 = _mm_sub_ps(low, ic4);
             const __m128 band2 = _mm_add_ps(_mm_mul_ps(a1, ic3), _mm_mul_ps(a2, e2));
@@ -79,14 +79,14 @@ void processPairIn(VoiceFilter& left, VoiceFilter& right, float* l, float* r, in
             ic4 = _mm_sub_ps(_mm_mul_ps(two, low2), ic4);
             out = low2;
         }
-        else if constexpr (mode == VoiceFilter::BandPass)
+        else if constexpr (mode == VoiceFilter::Mode::BandPass)
         {
             out = band;
         }
         else
         {
             const __m128 high = _mm_sub_ps(_mm_sub_ps(y, _mm_mul_ps(_mm_set1_ps(s.k[i]), band)), low);
-            out = mode == VoiceFilter::HighPass ? high : _mm_add_ps(low, high);
+            out = mode == VoiceFilter::Mode::HighPass ? high : _mm_add_ps(low, high);
         }
         _mm_store_ss(l + i, out);
         _mm_store_ss(r + i, _mm_shuffle_ps(out, out, 1));
@@ -139,26 +139,26 @@ void VoiceFilter::processPair(VoiceFilter& left, VoiceFilter& right, float* l, f
                               const PairSettings& settings) noexcept
 {
     // Both filters of a voice share their mode; an unknown mode passes the input unchanged.
-    const int m = left.mode;
-    if (static_cast<unsigned>(m) > static_cast<unsigned>(Notch))
+    const auto m = left.mode;
+    if (static_cast<unsigned>(m) > static_cast<unsigned>(Mode::Notch))
         return;
 #if QORV_FILTER_SSE
     switch (m)
     {
-        case LowPass12:
-            processPairIn<LowPass12>(left, right, l, r, numSamples, settings);
+        case Mode::LowPass12:
+            processPairIn<Mode::LowPass12>(left, right, l, r, numSamples, settings);
             break;
-        case LowPass24:
-            processPairIn<LowPass24>(left, right, l, r, numSamples, settings);
+        case Mode::LowPass24:
+            processPairIn<Mode::LowPass24>(left, right, l, r, numSamples, settings);
             break;
-        case HighPass:
-            processPairIn<HighPass>(left, right, l, r, numSamples, settings);
+        case Mode::HighPass:
+            processPairIn<Mode::HighPass>(left, right, l, r, numSamples, settings);
             break;
-        case BandPass:
-            processPairIn<BandPass>(left, right, l, r, numSamples, settings);
+        case Mode::BandPass:
+            processPairIn<Mode::BandPass>(left, right, l, r, numSamples, settings);
             break;
         default:
-            processPairIn<Notch>(left, right, l, r, numSamples, settings);
+            processPairIn<Mode::Notch>(left, right, l, r, numSamples, settings);
             break;
     }
 #else

@@ -2,6 +2,7 @@
 
 #include "core/foundation/FastTanh.h"
 #include "core/foundation/SafeMath.h"
+#include "core/parameters/ParameterChoices.h"
 
 #include <cmath>
 
@@ -13,14 +14,7 @@ namespace Qorv
 class VoiceFilter
 {
 public:
-    enum Mode
-    {
-        LowPass12 = 0,
-        LowPass24,
-        HighPass,
-        BandPass,
-        Notch
-    };
+    using Mode = FilterType;
 
     static constexpr float minimumCutoff = 20.0f;
     static constexpr float maximumCutoff = 20000.0f;
@@ -33,7 +27,7 @@ public:
     // Cutoff held to 20..20000 Hz and resonance to 0..1; the coefficients are recomputed only on a change.
     inline void setCutoffAndResonance(float cutoffHz, float newResonance) noexcept;
     void setDrive(float newDrive) noexcept;
-    void setMode(int newMode) noexcept { mode = newMode; }
+    void setMode(Mode newMode) noexcept { mode = newMode; }
     void updateCoefficients() noexcept;
     // Takes cutoff, resonance and coefficients from a filter at the same rate (the other channel of a voice), so
     // that a modulated cutoff costs one tangent per voice rather than one per channel.
@@ -68,7 +62,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
     double sampleRate = defaultSampleRate;
-    int mode = LowPass12;
+    Mode mode = Mode::LowPass12;
     float cutoff = 8000.0f;
     float resonance = 0.1f;
     float drive = 0.0f;
@@ -111,7 +105,7 @@ inline void VoiceFilter::copyCoefficientsFrom(const VoiceFilter& other) noexcept
 
 inline float VoiceFilter::processSample(float x) noexcept
 {
-    if (static_cast<unsigned>(mode) > static_cast<unsigned>(Notch))
+    if (static_cast<unsigned>(mode) > static_cast<unsigned>(Mode::Notch))
         return x;
 
     if (drive != driveComputedFor)
@@ -126,9 +120,9 @@ inline float VoiceFilter::processSample(float x) noexcept
 
     switch (mode)
     {
-        case LowPass12:
+        case Mode::LowPass12:
             return low;
-        case LowPass24:
+        case Mode::LowPass24:
         {
             const float e2 = low - ic4;
             const float band2 = a1 * ic3 + a2 * e2;
@@ -137,9 +131,9 @@ inline float VoiceFilter::processSample(float x) noexcept
             ic4 = 2.0f * low2 - ic4;
             return low2;
         }
-        case HighPass:
+        case Mode::HighPass:
             return y - k * band - low;
-        case BandPass:
+        case Mode::BandPass:
             return band;
         default:
             return low + (y - k * band - low);

@@ -202,7 +202,8 @@ void WavetableOscillator::renderBlock(float* left, float* right, int numSamples,
     }
 }
 
-template <int mode, bool warpVaries> void WavetableOscillator::advancePhases(int numSamples, int numVoices) noexcept
+template <WarpMode mode, bool warpVaries>
+void WavetableOscillator::advancePhases(int numSamples, int numVoices) noexcept
 {
     // Every voice's phase carries from sample to sample; the voices are independent, so four advance side by side
     // in one vector. The warp mode is fixed for the step, only its amount may move.
@@ -240,7 +241,7 @@ template <int mode, bool warpVaries> void WavetableOscillator::advancePhases(int
             next = fraction(next);
 
             __m128 r;
-            if constexpr (mode == WarpBend)
+            if constexpr (mode == WarpMode::Bend)
             {
                 const __m128 knee = _mm_set1_ps(warp.knee);
                 const __m128 first = _mm_mul_ps(p, _mm_set1_ps(warp.firstHalfScale));
@@ -248,13 +249,13 @@ template <int mode, bool warpVaries> void WavetableOscillator::advancePhases(int
                     _mm_add_ps(_mm_mul_ps(_mm_sub_ps(p, knee), _mm_set1_ps(warp.secondHalfScale)), half);
                 r = select(_mm_cmplt_ps(p, knee), first, second);
             }
-            else if constexpr (mode == WarpMirror)
+            else if constexpr (mode == WarpMode::Mirror)
             {
                 const __m128 twice = _mm_add_ps(p, p);
                 const __m128 folded = select(_mm_cmplt_ps(p, half), twice, _mm_sub_ps(_mm_add_ps(one, one), twice));
                 r = _mm_add_ps(p, _mm_mul_ps(_mm_sub_ps(folded, p), _mm_set1_ps(warp.amount)));
             }
-            else if constexpr (mode == WarpSync)
+            else if constexpr (mode == WarpMode::Sync)
             {
                 // Hard sync: the table runs syncRatio times as fast and restarts with every cycle of the
                 // oscillator.
@@ -297,7 +298,7 @@ template <int mode, bool warpVaries> void WavetableOscillator::advancePhases(int
             voice.phase = next;
 
             float r;
-            if constexpr (mode == WarpSync)
+            if constexpr (mode == WarpMode::Sync)
             {
                 r = voice.syncPhase;
                 float s = voice.syncPhase + warp.syncRatio * increment;
@@ -326,17 +327,17 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
     advanceDriftRamp(numSamples, driftStart, driftSlope);
     switch (warps[0].mode)
     {
-        case WarpBend:
-            advancePhases<WarpBend, warpVaries>(numSamples, n);
+        case WarpMode::Bend:
+            advancePhases<WarpMode::Bend, warpVaries>(numSamples, n);
             break;
-        case WarpSync:
-            advancePhases<WarpSync, warpVaries>(numSamples, n);
+        case WarpMode::Sync:
+            advancePhases<WarpMode::Sync, warpVaries>(numSamples, n);
             break;
-        case WarpMirror:
-            advancePhases<WarpMirror, warpVaries>(numSamples, n);
+        case WarpMode::Mirror:
+            advancePhases<WarpMode::Mirror, warpVaries>(numSamples, n);
             break;
         default:
-            advancePhases<WarpOff, warpVaries>(numSamples, n);
+            advancePhases<WarpMode::Off, warpVaries>(numSamples, n);
             break;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foundation/SafeMath.h"
+#include "core/parameters/ParameterChoices.h"
 #include "engine/dsp/UnisonEnsemble.h"
 #include "engine/wavetable/Wavetable.h"
 
@@ -29,14 +30,6 @@ namespace Qorv
 class WavetableOscillator : public UnisonEnsemble
 {
 public:
-    enum WarpMode
-    {
-        WarpOff = 0,
-        WarpBend,
-        WarpSync,
-        WarpMirror
-    };
-
     static constexpr int maxBlockSize = 64;
 
     // Per-sample modulation of one step; a null pointer keeps the oscillator's own setting for the whole step.
@@ -65,7 +58,7 @@ public:
     // How one sample's warp reads the table; the same for every unison voice of the sample.
     struct WarpShape
     {
-        int mode = WarpOff;
+        WarpMode mode = WarpMode::Off;
         float knee = 0.5f;            // Bend: where the first half of the cycle ends
         float firstHalfScale = 1.0f;  // Bend: 0.5 / knee
         float secondHalfScale = 1.0f; // Bend: 0.5 / (1 - knee)
@@ -73,7 +66,7 @@ public:
         float syncRatio = 1.0f;       // Sync: table cycles per oscillator cycle
         float bandwidth = 1.0f;       // widening of the spectrum, for the mip level
     };
-    static inline WarpShape makeWarpShape(int mode, float amount) noexcept;
+    static inline WarpShape makeWarpShape(WarpMode mode, float amount) noexcept;
     // The read phase of a warp for the unwarped phase p; Sync reads its own second phase instead.
     static inline float warpedPhase(const WarpShape& warp, float p) noexcept;
 
@@ -86,7 +79,7 @@ public:
 
     const Wavetable* table = nullptr;
     float position = 0.0f;
-    int warpMode = WarpOff;
+    WarpMode warpMode = WarpMode::Off;
     float warpAmount = 0.0f;
 
 private:
@@ -133,7 +126,7 @@ private:
     void renderVoices(float* left, float* right, int numSamples, float maxRatio, float maxBandwidth,
                       bool framesVary) noexcept;
     // The read phases of every sounding unison voice for the step (and the phases moved on past it).
-    template <int mode, bool warpVaries> void advancePhases(int numSamples, int numVoices) noexcept;
+    template <WarpMode mode, bool warpVaries> void advancePhases(int numSamples, int numVoices) noexcept;
 
     // While the position holds still, the four frames around it are blended once per mip level into a cache, and
     // reads take the blended cycle alone: the same values the per-read blend gives, without its loads and
@@ -181,30 +174,30 @@ inline void WavetableOscillator::hermiteWeights(float t, float (&w)[4]) noexcept
     w[3] = -0.5f * t2 + 0.5f * t3;
 }
 
-inline WavetableOscillator::WarpShape WavetableOscillator::makeWarpShape(int mode, float amount) noexcept
+inline WavetableOscillator::WarpShape WavetableOscillator::makeWarpShape(WarpMode mode, float amount) noexcept
 {
     WarpShape w;
     const float a = clampFinite(amount, -1.0f, 1.0f, 0.0f);
     switch (mode)
     {
-        case WarpBend:
+        case WarpMode::Bend:
         {
             const float b = a < -0.99f ? -0.99f : (a > 0.99f ? 0.99f : a);
-            w.mode = WarpBend;
+            w.mode = WarpMode::Bend;
             w.knee = 0.5f - 0.45f * b;
             w.firstHalfScale = 0.5f / std::max(w.knee, 0.001f);
             w.secondHalfScale = 0.5f / std::max(1.0f - w.knee, 0.001f);
             w.bandwidth = 1.0f / std::max(1.0f - std::abs(b), 0.05f);
             break;
         }
-        case WarpSync:
-            w.mode = WarpSync;
+        case WarpMode::Sync:
+            w.mode = WarpMode::Sync;
             w.amount = std::max(a, 0.0f);
             w.syncRatio = 1.0f + 3.0f * w.amount;
             w.bandwidth = w.syncRatio;
             break;
-        case WarpMirror:
-            w.mode = WarpMirror;
+        case WarpMode::Mirror:
+            w.mode = WarpMode::Mirror;
             w.amount = std::max(a, 0.0f);
             w.bandwidth = 1.0f + w.amount;
             break;
@@ -218,10 +211,10 @@ inline float WavetableOscillator::warpedPhase(const WarpShape& warp, float p) no
 {
     switch (warp.mode)
     {
-        case WarpBend:
+        case WarpMode::Bend:
             // The first half of the cycle is squeezed into 0..knee, the second into knee..1.
             return p < warp.knee ? p * warp.firstHalfScale : (p - warp.knee) * warp.secondHalfScale + 0.5f;
-        case WarpMirror:
+        case WarpMode::Mirror:
         {
             // At full amount the first half of the table plays forward at double speed, then backward.
             const float folded = p < 0.5f ? 2.0f * p : 2.0f - 2.0f * p;

@@ -40,17 +40,17 @@ void DriveUnit::setMix(float newMix) noexcept
     mix = clampFinite(newMix, 0.0f, 1.0f);
 }
 
-float DriveUnit::applyCurve(int curve, float y) noexcept
+float DriveUnit::applyCurve(Type curve, float y) noexcept
 {
     switch (curve)
     {
-        case Soft:
+        case Type::Soft:
             return std::tanh(y);
-        case Hard:
+        case Type::Hard:
             return juce::jlimit(-1.0f, 1.0f, y);
-        case Tube:
+        case Type::Tube:
             return y >= 0.0f ? std::tanh(0.8f * y) : 0.85f * std::tanh(1.2f * y);
-        case Fold:
+        case Type::Fold:
             for (int n = 0; n < maxFoldReflections && (y > 1.0f || y < -1.0f); ++n)
                 y = y > 1.0f ? 2.0f - y : -2.0f - y;
             return y;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/parameters/ParameterChoices.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace Qorv
@@ -10,13 +12,7 @@ namespace Qorv
 class DriveUnit
 {
 public:
-    enum Type
-    {
-        Soft = 0,
-        Hard,
-        Tube,
-        Fold
-    };
+    using Type = DriveType;
 
     void prepare(double newSampleRate) noexcept;
     void reset() noexcept;
@@ -30,7 +26,7 @@ public:
     void setMix(float newMix) noexcept;
 
     double sampleRate = 48000.0;
-    int type = Soft;
+    Type type = Type::Soft;
     float amount = 0.0f;     // 0..1
     float tone = 0.0f;       // -1 dark .. +1 bright
     float outputGain = 1.0f; // linear, 0..4
@@ -39,6 +35,6 @@ public:
     float toneCoefficient = 0.01f;
 
 private:
-    static float applyCurve(int curve, float y) noexcept;
+    static float applyCurve(Type curve, float y) noexcept;
 };
 } // namespace Qorv

@@ -7,9 +7,9 @@ namespace Qorv
 namespace
 {
 // A choice value truncated toward zero when it lies in [1, count), else 0 ("Off"). NaN fails both tests.
-int choiceIndex(float value, int count) noexcept
+template <typename Choice> Choice choiceOrOff(float value) noexcept
 {
-    return value >= 1.0f && value < (float)count ? (int)value : 0;
+    return (Choice)(value >= 1.0f && value < (float)numChoices<Choice> ? (int)value : 0);
 }
 } // namespace
 
@@ -18,8 +18,8 @@ void ModMatrix::setSlot(int slotIndex, float source, float destination, float am
     if (slotIndex < 0 || slotIndex >= numSlots)
         return;
     auto& slot = slots[(size_t)slotIndex];
-    slot.source = choiceIndex(source, numModSources);
-    slot.destination = choiceIndex(destination, numModDestinations);
+    slot.source = choiceOrOff<ModSource>(source);
+    slot.destination = choiceOrOff<ModDestination>(destination);
     slot.amount = clampFinite(amount, -1.0f, 1.0f, 0.0f);
 }
 
@@ -31,14 +31,14 @@ void ModMatrix::updateActiveSlots() noexcept
     sourceMask = 0;
     for (const auto& slot : slots)
     {
-        if (slot.source == modSourceOff || slot.destination == modDestOff)
+        if (slot.source == ModSource::Off || slot.destination == ModDestination::Off)
             continue;
         activeSlots[(size_t)numActiveSlots++] = slot;
-        const auto bit = 1u << slot.destination;
+        const auto bit = 1u << (int)slot.destination;
         if ((targetMask & bit) == 0)
             touched[(size_t)numTouched++] = slot.destination;
         targetMask |= bit;
-        sourceMask |= 1u << slot.source;
+        sourceMask |= 1u << (int)slot.source;
     }
     sums.fill(0.0f);
 }

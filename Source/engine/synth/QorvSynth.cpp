@@ -23,16 +23,13 @@ template <typename Fn> void QorvSynth::forEachQorvVoice(Fn&& fn)
             fn(*voice);
 }
 
-void QorvSynth::setParameterTree(juce::AudioProcessorValueTreeState* tree)
+void QorvSynth::setParameterTree(juce::AudioProcessorValueTreeState& tree)
 {
-    parameters = tree;
-    forEachQorvVoice([tree](QorvVoice& v) { v.parameters = tree; });
-    if (tree != nullptr)
-    {
-        voiceModeParameter.bind(*tree, ParamIDs::voiceMode);
-        voiceCountParameter.bind(*tree, ParamIDs::voiceCount);
-        lastVoiceMode = getVoiceMode();
-    }
+    parameters = &tree;
+    forEachQorvVoice([&tree](QorvVoice& v) { v.parameters.bind(tree); });
+    voiceModeParameter.bind(tree, ParamIDs::voiceMode);
+    voiceCountParameter.bind(tree, ParamIDs::voiceCount);
+    lastVoiceMode = getVoiceMode();
 }
 
 void QorvSynth::setWavetableBank(const WavetableBank* bank)
@@ -51,11 +48,11 @@ void QorvSynth::prepare(double sampleRate)
     forEachQorvVoice([sampleRate](QorvVoice& v) { v.prepare(sampleRate); });
 }
 
-int QorvSynth::getVoiceMode() const noexcept
+VoiceMode QorvSynth::getVoiceMode() const noexcept
 {
     if (parameters == nullptr || voiceModeParameter.value == nullptr)
-        return poly;
-    return juce::jlimit(0, 2, (int)voiceModeParameter.get());
+        return VoiceMode::Poly;
+    return choiceFromValue<VoiceMode>(voiceModeParameter.get());
 }
 
 int QorvSynth::getVoiceLimit() const noexcept
@@ -67,7 +64,7 @@ int QorvSynth::getVoiceLimit() const noexcept
 
 void QorvSynth::updateVoiceMode()
 {
-    const int mode = getVoiceMode();
+    const auto mode = getVoiceMode();
     if (mode == lastVoiceMode)
         return;
     lastVoiceMode = mode;
@@ -179,9 +176,9 @@ juce::SynthesiserVoice* QorvSynth::findVoiceForNewNote(juce::SynthesiserSound* s
 void QorvSynth::noteOn(int midiChannel, int midiNoteNumber, float velocity)
 {
     const juce::ScopedLock sl(lock);
-    const int mode = getVoiceMode();
+    const auto mode = getVoiceMode();
 
-    if (mode == poly)
+    if (mode == VoiceMode::Poly)
     {
         for (auto* sound : sounds)
         {
@@ -212,7 +209,7 @@ void QorvSynth::noteOn(int midiChannel, int midiNoteNumber, float velocity)
         {
             // Legato glides into the new note without restarting the envelopes, unless the voice is already on
             // its way out: a key played into a release must sound, not fade away while it is held.
-            const bool retrigger = mode == mono || monoVoice->isAmpEnvelopeReleasingOrIdle();
+            const bool retrigger = mode == VoiceMode::Mono || monoVoice->isAmpEnvelopeReleasingOrIdle();
             monoVoice->legatoNoteChange(midiNoteNumber, velocity, retrigger);
         }
         else
@@ -229,8 +226,8 @@ void QorvSynth::noteOff(int midiChannel, int midiNoteNumber, float velocity, boo
     const juce::ScopedLock sl(lock);
     removeHeldNote(midiChannel, midiNoteNumber);
 
-    const int mode = getVoiceMode();
-    if (mode != poly)
+    const auto mode = getVoiceMode();
+    if (mode != VoiceMode::Poly)
     {
         auto* monoVoice = getMonoVoice();
         if (monoVoice == nullptr || !monoVoice->isVoiceActive() || monoVoice->soundingNote != midiNoteNumber)
@@ -243,7 +240,7 @@ void QorvSynth::noteOff(int midiChannel, int midiNoteNumber, float velocity, boo
         else
         {
             const auto& last = heldNotes[(size_t)numHeldNotes - 1];
-            monoVoice->legatoNoteChange(last.midiNoteNumber, last.velocity, mode == mono);
+            monoVoice->legatoNoteChange(last.midiNoteNumber, last.velocity, mode == VoiceMode::Mono);
         }
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/parameters/ParameterChoices.h"
 #include "core/parameters/RawParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,13 +22,6 @@ public:
     static constexpr int numVoices = 16;
     static constexpr int heldNoteCapacity = 128;
 
-    enum VoiceMode
-    {
-        poly = 0,
-        mono = 1,
-        legato = 2
-    };
-
     struct HeldNote
     {
         int midiChannel = 1;
@@ -44,7 +38,7 @@ public:
     void handleController(int midiChannel, int controllerNumber, int controllerValue) override;
     void handleChannelPressure(int midiChannel, int channelPressureValue) override;
 
-    void setParameterTree(juce::AudioProcessorValueTreeState* tree);
+    void setParameterTree(juce::AudioProcessorValueTreeState& tree);
     void setWavetableBank(const WavetableBank* bank);
     void setHostTempo(float bpm);
     void prepare(double sampleRate);
@@ -55,7 +49,7 @@ public:
 
     void getMasterModulation(float& volume, float& pan);
     QorvVoice* getMonoVoice();
-    int getVoiceMode() const noexcept;
+    VoiceMode getVoiceMode() const noexcept;
     void stopOtherVoices(QorvVoice* keep);
     juce::SynthesiserSound* findSoundFor(int midiChannel, int midiNoteNumber) const;
 
@@ -93,7 +87,7 @@ private:
     std::array<float, 17> pressureByChannel{};
 
     RawParameter voiceModeParameter, voiceCountParameter;
-    int lastVoiceMode = poly;
+    VoiceMode lastVoiceMode = VoiceMode::Poly;
     std::atomic<int> activeVoiceCount{0};
 };
 } // namespace Qorv

@@ -36,6 +36,12 @@ float clampBipolar(float value) noexcept
     return value > -1.0f ? (value < 1.0f ? value : 1.0f) : -1.0f;
 }
 
+// The place of an LFO amount or rate destination among the four that feed the next sample.
+constexpr int lfoFeedbackIndex(ModDestination destination) noexcept
+{
+    return (int)destination - (int)ModDestination::Lfo1Amount;
+}
+
 float pitchWheelToBend(int wheel) noexcept
 {
     return (float)(juce::jlimit(0, 16383, wheel) - 8192) / 8192.0f;
@@ -111,8 +117,8 @@ QorvVoice::QorvVoice()
 {
     random.setSeedRandomly();
     getFastExp2Table();
-    sources[modSourceVelocity] = 1.0f;
-    sources[modSourceNote] = 0.5f;
+    sources[ModSource::Velocity] = 1.0f;
+    sources[ModSource::Note] = 0.5f;
     // Until the processor prepares it (the framework reports a rate of 0 until then) the voice runs at 48000 Hz.
     prepareMembers(defaultSampleRate);
 }
@@ -156,15 +162,15 @@ void QorvVoice::startNote(int midiNoteNumber, float velocity, juce::SynthesiserS
 
     startedNote = midiNoteNumber;
     soundingNote = midiNoteNumber;
-    sources[modSourceVelocity] = clampFinite(velocity, 0.0f, 1.0f);
-    sources[modSourceNote] = (float)midiNoteNumber / 127.0f;
-    sources[modSourceRandom] = random.nextFloat() * 2.0f - 1.0f;
+    sources[ModSource::Velocity] = clampFinite(velocity, 0.0f, 1.0f);
+    sources[ModSource::Note] = (float)midiNoteNumber / 127.0f;
+    sources[ModSource::Random] = random.nextFloat() * 2.0f - 1.0f;
 
     // Glide mode Always glides from wherever this voice's pitch stands; otherwise a fresh note starts in place.
-    if (!(glideMode == 0 && glideTime > minimumGlideTime))
+    if (!(glideMode == GlideMode::Always && glideTime > minimumGlideTime))
         currentPitch = (float)midiNoteNumber;
     targetPitch = (float)midiNoteNumber;
-    sources[modSourcePitchBend] = pitchWheelToBend(currentPitchWheelPosition);
+    sources[ModSource::PitchBend] = pitchWheelToBend(currentPitchWheelPosition);
     updateFrequencies();
 
     const std::array<UnisonEnsemble*, 4> oscillators{&analogOsc1, &analogOsc2, &wavetableOsc1, &wavetableOsc2};
@@ -189,7 +195,7 @@ void QorvVoice::startNote(int midiNoteNumber, float velocity, juce::SynthesiserS
 
 void QorvVoice::restartModulators()
 {
-    const float velocity = sources[modSourceVelocity];
+    const float velocity = sources[ModSource::Velocity];
     ampEnvelope.noteOn(velocity);
     filterEnvelope.noteOn(velocity);
     modEnvelope.noteOn(velocity);
@@ -220,7 +226,7 @@ void QorvVoice::legatoNoteChange(int midiNoteNumber, float velocity, bool retrig
 
     soundingNote = midiNoteNumber;
     targetPitch = (float)midiNoteNumber;
-    sources[modSourceVelocity] = clampFinite(velocity, 0.0f, 1.0f);
+    sources[ModSource::Velocity] = clampFinite(velocity, 0.0f, 1.0f);
 
     // A legato change glides in either glide mode; without a glide time the pitch moves at once.
     if (glideTime <= minimumGlideTime)
@@ -231,16 +237,16 @@ void QorvVoice::legatoNoteChange(int midiNoteNumber, float velocity, bool retrig
 
     if (retrigger)
     {
-        sources[modSourceNote] = (float)midiNoteNumber / 127.0f;
-        sources[modSourceRandom] = random.nextFloat() * 2.0f - 1.0f;
+        sources[ModSource::Note] = (float)midiNoteNumber / 127.0f;
+        sources[ModSource::Random] = random.nextFloat() * 2.0f - 1.0f;
         restartModulators();
     }
 }
 
 void QorvVoice::setControllerSources(float modWheel, float aftertouch)
 {
-    sources[modSourceModWheel] = clampFinite(modWheel, 0.0f, 1.0f);
-    sources[modSourceAftertouch] = clampFinite(aftertouch, 0.0f, 1.0f);
+    sources[ModSource::ModWheel] = clampFinite(modWheel, 0.0f, 1.0f);
+    sources[ModSource::Aftertouch] = clampFinite(aftertouch, 0.0f, 1.0f);
 }
 
 bool QorvVoice::isAmpEnvelopeReleasingOrIdle() const
@@ -249,15 +255,15 @@ bool QorvVoice::isAmpEnvelopeReleasingOrIdle() const
     return stage == Envelope::Release || stage == Envelope::Idle;
 }
 
-float QorvVoice::getSourceValue(int source) const noexcept
+float QorvVoice::getSourceValue(ModSource source) const noexcept
 {
-    return juce::isPositiveAndBelow(source, (int)numModSources) ? sources[(size_t)source] : 0.0f;
+    return juce::isPositiveAndBelow((int)source, numModSources) ? sources[source] : 0.0f;
 }
 
 //==============================================================================
 void QorvVoice::pitchWheelMoved(int newPitchWheelValue)
 {
-    sources[modSourcePitchBend] = pitchWheelToBend(newPitchWheelValue);
+    sources[ModSource::PitchBend] = pitchWheelToBend(newPitchWheelValue);
     if (startedNote >= 0)
         updateFrequencies();
 }
@@ -265,12 +271,12 @@ void QorvVoice::pitchWheelMoved(int newPitchWheelValue)
 void QorvVoice::controllerMoved(int controllerNumber, int newControllerValue)
 {
     if (controllerNumber == 1)
-        sources[modSourceModWheel] = (float)juce::jlimit(0, 127, newControllerValue) / 127.0f;
+        sources[ModSource::ModWheel] = (float)juce::jlimit(0, 127, newControllerValue) / 127.0f;
 }
 
 void QorvVoice::channelPressureChanged(int newChannelPressureValue)
 {
-    sources[modSourceAftertouch] = (float)juce::jlimit(0, 127, newChannelPressureValue) / 127.0f;
+    sources[ModSource::Aftertouch] = (float)juce::jlimit(0, 127, newChannelPressureValue) / 127.0f;
 }
 
 //==============================================================================
@@ -283,7 +289,7 @@ float QorvVoice::slotFrequency(float pitch, float transpose) const noexcept
 
 void QorvVoice::updateFrequencies()
 {
-    const float pitch = currentPitch + (float)pitchBendRange * sources[modSourcePitchBend];
+    const float pitch = currentPitch + (float)pitchBendRange * sources[ModSource::PitchBend];
     const float f1 = slotFrequency(pitch, slot1.transpose);
     const float f2 = slotFrequency(pitch, slot2.transpose);
     analogOsc1.setFrequency(f1);
@@ -320,7 +326,7 @@ void QorvVoice::advanceGlide(int numSamples)
 void QorvVoice::readOscillatorSlot(const VoiceParameters::Oscillator& p, SlotSettings& s, AnalogOscillator& analog,
                                    WavetableOscillator& wavetable)
 {
-    analog.waveform = truncated(p.waveform.get(), 0, AnalogOscillator::Noise);
+    analog.waveform = choiceFromValue<OscWaveform>(p.waveform.get());
     s.pulseWidth = p.pulseWidth.get() * 0.01f;
 
     const int numVoices = truncated(p.unisonVoices.get(), 1, UnisonEnsemble::maxVoices);
@@ -338,12 +344,12 @@ void QorvVoice::readOscillatorSlot(const VoiceParameters::Oscillator& p, SlotSet
     s.transpose = (float)(truncated(p.octave.get(), -4, 4) * 12 + truncated(p.semi.get(), -24, 24)) +
                   clampFinite(p.fine.get(), -100.0f, 100.0f, 0.0f) * 0.01f;
     s.pan = clampFinite(p.pan.get(), -1.0f, 1.0f, 0.0f);
-    s.mode = truncated(p.mode.get() + 0.5f, 0, 1);
+    s.mode = choiceFromValue<OscMode>(p.mode.get() + 0.5f);
 
     if (wavetableBank != nullptr)
         wavetable.table = wavetableBank->getTableForParameter(p.wtTable.get());
     s.wtPosition = clamp01(p.wtPosition.get() * 0.01f);
-    wavetable.warpMode = truncated(p.wtWarpMode.get(), 0, WavetableOscillator::WarpMirror);
+    wavetable.warpMode = choiceFromValue<WarpMode>(p.wtWarpMode.get());
     s.warpAmount = clampBipolar(p.wtWarpAmount.get() * 0.01f);
 }
 
@@ -354,12 +360,12 @@ void QorvVoice::readEnvelope(const VoiceParameters::Envelope& p, Envelope& envel
     envelope.setSustain(p.sustain.get());
     envelope.setRelease(p.release.get());
     envelope.setVelocityAmount(p.velocity.get());
-    envelope.setCurve(truncated(p.curve.get(), 0, Envelope::Log));
+    envelope.setCurve(choiceFromValue<EnvelopeCurve>(p.curve.get()));
 }
 
 void QorvVoice::readLfo(const VoiceParameters::Lfo& p, Lfo& lfo, LfoSettings& settings)
 {
-    lfo.setShape(truncated(p.shape.get(), 0, Lfo::Random));
+    lfo.setShape(choiceFromValue<LfoShape>(p.shape.get()));
     settings.rateHz = p.syncEnabled.isOn() ? Lfo::tempoSyncedRateHz(p.rateSync.get(), (double)hostBpm)
                                            : clampFinite(p.rateFree.get(), 0.0f, 1.0e6f, Lfo::fallbackRateHz);
     lfo.setRate(settings.rateHz);
@@ -382,20 +388,20 @@ void QorvVoice::updateParameters()
     readOscillatorSlot(p.osc1, slot1, analogOsc1, wavetableOsc1);
     readOscillatorSlot(p.osc2, slot2, analogOsc2, wavetableOsc2);
 
-    subOsc.setShape(truncated(p.subWaveform.get(), 0, SubOscillator::Square));
+    subOsc.setShape(choiceFromValue<SubWaveform>(p.subWaveform.get()));
     const int subOctave = truncated(p.subOctave.get(), SubOscillator::minimumOctave, SubOscillator::maximumOctave);
     if (subOctave != subOsc.octave)
         subOsc.setOctave(subOctave);
     subLevel = clampFinite(p.subLevel.get(), 0.0f, 1.0f);
 
-    noise.setType(truncated(p.noiseColor.get(), 0, NoiseSource::Filtered));
+    noise.setType(choiceFromValue<NoiseColour>(p.noiseColor.get()));
     noise.setFilterAmount(p.noiseFilter.get());
     noiseLevel = clampFinite(p.noiseLevel.get(), 0.0f, 1.0f);
 
     ringEnabled = p.ringEnabled.isOn();
     ringLevel = clampFinite(p.ringLevel.get(), 0.0f, 1.0f);
 
-    const int filterMode = truncated(p.filterType.get(), 0, VoiceFilter::Notch);
+    const auto filterMode = choiceFromValue<FilterType>(p.filterType.get());
     filterLeft.setMode(filterMode);
     filterRight.setMode(filterMode);
     filterCutoff = clampFinite(p.filterCutoff.get(), VoiceFilter::minimumCutoff, VoiceFilter::maximumCutoff, 8000.0f);
@@ -420,7 +426,7 @@ void QorvVoice::updateParameters()
 
     pitchBendRange = truncated(p.pitchBendRange.get(), 0, 48);
     glideTime = clampFinite(p.glideTime.get(), 0.0f, 60.0f);
-    glideMode = truncated(p.glideMode.get(), 0, 1);
+    glideMode = choiceFromValue<GlideMode>(p.glideMode.get());
 
     // A transposition or bend range turned while a note sounds applies to that note from this block on.
     if (startedNote >= 0 &&
@@ -455,33 +461,33 @@ void QorvVoice::renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int star
         clearCurrentNote();
 }
 
-bool QorvVoice::isLfoFeedback(int destination) noexcept
+bool QorvVoice::isLfoFeedback(ModDestination destination) noexcept
 {
-    return destination >= modDestLfo1Amount && destination <= modDestLfo2Rate;
+    return destination >= ModDestination::Lfo1Amount && destination <= ModDestination::Lfo2Rate;
 }
 
 void QorvVoice::setMovingSources(int i) noexcept
 {
-    sources[modSourceLfo1] = lfo1Levels[i];
-    sources[modSourceLfo2] = lfo2Levels[i];
-    sources[modSourceAmpEnv] = ampLevels[i];
-    sources[modSourceFilterEnv] = filterEnvLevels[i];
-    sources[modSourceModEnv] = modEnvLevels[i];
+    sources[ModSource::Lfo1] = lfo1Levels[i];
+    sources[ModSource::Lfo2] = lfo2Levels[i];
+    sources[ModSource::AmpEnv] = ampLevels[i];
+    sources[ModSource::FilterEnv] = filterEnvLevels[i];
+    sources[ModSource::ModEnv] = modEnvLevels[i];
 }
 
-const float* QorvVoice::movingSource(int source) const noexcept
+const float* QorvVoice::movingSource(ModSource source) const noexcept
 {
     switch (source)
     {
-        case modSourceLfo1:
+        case ModSource::Lfo1:
             return lfo1Levels;
-        case modSourceLfo2:
+        case ModSource::Lfo2:
             return lfo2Levels;
-        case modSourceAmpEnv:
+        case ModSource::AmpEnv:
             return ampLevels;
-        case modSourceFilterEnv:
+        case ModSource::FilterEnv:
             return filterEnvLevels;
-        case modSourceModEnv:
+        case ModSource::ModEnv:
             return modEnvLevels;
         default:
             return nullptr;
@@ -495,13 +501,16 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
     const bool anySlot = m.getNumActiveSlots() > 0;
 
     // Every law that no active slot modulates is applied once per step instead of per sample.
-    const bool modLevel1 = m.targets(modDestOsc1Level), modLevel2 = m.targets(modDestOsc2Level);
-    const bool modPan1 = m.targets(modDestOsc1Pan), modPan2 = m.targets(modDestOsc2Pan);
-    const bool modSub = m.targets(modDestSubLevel), modNoise = m.targets(modDestNoiseLevel);
-    const bool modCutoff = m.targets(modDestFilterCutoff), modResonance = m.targets(modDestFilterResonance);
-    const bool modDrive = m.targets(modDestFilterDrive), modEnvAmount = m.targets(modDestFilterEnvAmount);
-    const bool modLfo1Amount = m.targets(modDestLfo1Amount), modLfo2Amount = m.targets(modDestLfo2Amount);
-    const bool modLfo1Rate = m.targets(modDestLfo1Rate), modLfo2Rate = m.targets(modDestLfo2Rate);
+    const bool modLevel1 = m.targets(ModDestination::Osc1Level), modLevel2 = m.targets(ModDestination::Osc2Level);
+    const bool modPan1 = m.targets(ModDestination::Osc1Pan), modPan2 = m.targets(ModDestination::Osc2Pan);
+    const bool modSub = m.targets(ModDestination::SubLevel), modNoise = m.targets(ModDestination::NoiseLevel);
+    const bool modCutoff = m.targets(ModDestination::FilterCutoff),
+               modResonance = m.targets(ModDestination::FilterResonance);
+    const bool modDrive = m.targets(ModDestination::FilterDrive),
+               modEnvAmount = m.targets(ModDestination::FilterEnvAmount);
+    const bool modLfo1Amount = m.targets(ModDestination::Lfo1Amount),
+               modLfo2Amount = m.targets(ModDestination::Lfo2Amount);
+    const bool modLfo1Rate = m.targets(ModDestination::Lfo1Rate), modLfo2Rate = m.targets(ModDestination::Lfo2Rate);
 
     // Pass 1: modulators and the matrix, sample by sample. Amount and rate modulation of the LFOs act one sample
     // late; without a slot on them there is nothing to carry.
@@ -568,14 +577,14 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
             for (int s = 0; s < numFeedbackSlots; ++s)
             {
                 const auto& slot = feedbackSlots[s];
-                feedback[slot.destination - modDestLfo1Amount] += sources[(size_t)slot.source] * slot.amount;
+                feedback[lfoFeedbackIndex(slot.destination)] += sources[slot.source] * slot.amount;
             }
             for (int d = 0; d < 4; ++d)
-                destSums[(size_t)(modDestLfo1Amount + d)][(size_t)i] = feedback[d];
-            lfo1Settings.amountMod = feedback[modDestLfo1Amount - modDestLfo1Amount];
-            lfo2Settings.amountMod = feedback[modDestLfo2Amount - modDestLfo1Amount];
-            lfo1Settings.rateMod = feedback[modDestLfo1Rate - modDestLfo1Amount];
-            lfo2Settings.rateMod = feedback[modDestLfo2Rate - modDestLfo1Amount];
+                destSums[(size_t)ModDestination::Lfo1Amount + (size_t)d][(size_t)i] = feedback[d];
+            lfo1Settings.amountMod = feedback[lfoFeedbackIndex(ModDestination::Lfo1Amount)];
+            lfo2Settings.amountMod = feedback[lfoFeedbackIndex(ModDestination::Lfo2Amount)];
+            lfo1Settings.rateMod = feedback[lfoFeedbackIndex(ModDestination::Lfo1Rate)];
+            lfo2Settings.rateMod = feedback[lfoFeedbackIndex(ModDestination::Lfo2Rate)];
         }
 
         // The voice ends with its amplitude envelope; nothing after that sample is heard.
@@ -594,7 +603,7 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
         setMovingSources(n - 1);
         for (int s = 0; s < m.getNumActiveSlots(); ++s)
         {
-            const int d = m.getActiveSlot(s).destination;
+            const auto d = m.getActiveSlot(s).destination;
             if (!isLfoFeedback(d))
                 std::fill(destSums[(size_t)d], destSums[(size_t)d] + n, 0.0f);
         }
@@ -610,7 +619,7 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
                     row[i] += moving[i] * slot.amount;
             else
             {
-                const float product = sources[(size_t)slot.source] * slot.amount;
+                const float product = sources[slot.source] * slot.amount;
                 for (int i = 0; i < n; ++i)
                     row[i] += product;
             }
@@ -621,11 +630,13 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
     const bool audible1 = slot1.level > 0.0f || modLevel1;
     const bool audible2 = slot2.level > 0.0f || modLevel2;
     if (audible1)
-        renderSlot(slot1, analogOsc1, wavetableOsc1, modDestOsc1Pitch, modDestOsc1PulseWidth, modDestOsc1Detune,
-                   modDestOsc1WtPosition, modDestOsc1WarpAmount, slotLeft1, slotRight1, n);
+        renderSlot(slot1, analogOsc1, wavetableOsc1, ModDestination::Osc1Pitch, ModDestination::Osc1PulseWidth,
+                   ModDestination::Osc1Detune, ModDestination::Osc1WtPosition, ModDestination::Osc1WarpAmount,
+                   slotLeft1, slotRight1, n);
     if (audible2)
-        renderSlot(slot2, analogOsc2, wavetableOsc2, modDestOsc2Pitch, modDestOsc2PulseWidth, modDestOsc2Detune,
-                   modDestOsc2WtPosition, modDestOsc2WarpAmount, slotLeft2, slotRight2, n);
+        renderSlot(slot2, analogOsc2, wavetableOsc2, ModDestination::Osc2Pitch, ModDestination::Osc2PulseWidth,
+                   ModDestination::Osc2Detune, ModDestination::Osc2WtPosition, ModDestination::Osc2WarpAmount,
+                   slotLeft2, slotRight2, n);
 
     // Pass 3: levels, pans, sub, noise, ring, the filter pair and the amplitude envelope, sample by sample.
     float panLeft1, panRight1, panLeft2, panRight2;
@@ -641,7 +652,7 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
     // - the filter envelope amount, plus the "Filter Env Amt" destination, held to -1..1, is scaled by velocity as
     //   1 - filter_vel_env x (1 - velocity): at 0 velocity does nothing, at 1 the amount follows velocity;
     // - cutoff = base x 2^(6 x cutoff destination + 6 x filter envelope x amount), held to 20..20000 Hz.
-    const float velocityScale = 1.0f - filterVelocityAmount * (1.0f - sources[modSourceVelocity]);
+    const float velocityScale = 1.0f - filterVelocityAmount * (1.0f - sources[ModSource::Velocity]);
     const float envAmount = filterEnvAmount * velocityScale;
     const float keyTrackOctaves = filterKeyTrack * (currentPitch - middleC) / 12.0f;
     const float trackedCutoff = filterCutoff * fastExp2(keyTrackOctaves);
@@ -654,31 +665,32 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
 
     for (int i = 0; i < n; ++i)
     {
-        const auto sums = [this, i](int destination) { return destSums[(size_t)destination][(size_t)i]; };
+        const auto sums = [this, i](ModDestination destination) { return destSums[(size_t)destination][(size_t)i]; };
 
         if (cutoffMoves || modResonance)
         {
-            float octaves = cutoffOctavesPerUnit * filterEnvLevels[i] *
-                            (modEnvAmount ? clampBipolar(filterEnvAmount + sums(modDestFilterEnvAmount)) * velocityScale
-                                          : envAmount);
+            float octaves =
+                cutoffOctavesPerUnit * filterEnvLevels[i] *
+                (modEnvAmount ? clampBipolar(filterEnvAmount + sums(ModDestination::FilterEnvAmount)) * velocityScale
+                              : envAmount);
             if (modCutoff)
-                octaves += cutoffOctavesPerUnit * sums(modDestFilterCutoff);
+                octaves += cutoffOctavesPerUnit * sums(ModDestination::FilterCutoff);
             const float cutoff = cutoffMoves ? clampCutoff(trackedCutoff * fastExp2(octaves)) : filterLeft.cutoff;
             const float resonance =
-                modResonance ? clamp01(filterResonance + sums(modDestFilterResonance)) : filterResonance;
+                modResonance ? clamp01(filterResonance + sums(ModDestination::FilterResonance)) : filterResonance;
             setFilterPair(filterLeft, filterRight, cutoff, resonance);
         }
         if (modDrive)
-            filterLeft.drive = filterRight.drive = clamp01(filterDrive + sums(modDestFilterDrive));
+            filterLeft.drive = filterRight.drive = clamp01(filterDrive + sums(ModDestination::FilterDrive));
 
         float left1 = 0.0f, right1 = 0.0f, left2 = 0.0f, right2 = 0.0f;
         if (audible1)
         {
             if (modLevel1 || modPan1)
             {
-                const float level = std::max(0.0f, slot1.level + sums(modDestOsc1Level));
+                const float level = std::max(0.0f, slot1.level + sums(ModDestination::Osc1Level));
                 if (modPan1)
-                    panGains(slot1.pan + sums(modDestOsc1Pan), panLeft1, panRight1);
+                    panGains(slot1.pan + sums(ModDestination::Osc1Pan), panLeft1, panRight1);
                 gainLeft1 = panLeft1 * level;
                 gainRight1 = panRight1 * level;
             }
@@ -689,9 +701,9 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
         {
             if (modLevel2 || modPan2)
             {
-                const float level = std::max(0.0f, slot2.level + sums(modDestOsc2Level));
+                const float level = std::max(0.0f, slot2.level + sums(ModDestination::Osc2Level));
                 if (modPan2)
-                    panGains(slot2.pan + sums(modDestOsc2Pan), panLeft2, panRight2);
+                    panGains(slot2.pan + sums(ModDestination::Osc2Pan), panLeft2, panRight2);
                 gainLeft2 = panLeft2 * level;
                 gainRight2 = panRight2 * level;
             }
@@ -701,10 +713,11 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
 
         float mono = 0.0f;
         if (subOn)
-            mono += subOsc.getNextSample() * (modSub ? std::max(0.0f, subLevel + sums(modDestSubLevel)) : subLevel);
+            mono += subOsc.getNextSample() *
+                    (modSub ? std::max(0.0f, subLevel + sums(ModDestination::SubLevel)) : subLevel);
         if (noiseOn)
-            mono +=
-                noise.getNextSample() * (modNoise ? std::max(0.0f, noiseLevel + sums(modDestNoiseLevel)) : noiseLevel);
+            mono += noise.getNextSample() *
+                    (modNoise ? std::max(0.0f, noiseLevel + sums(ModDestination::NoiseLevel)) : noiseLevel);
 
         float inLeft = left2 + left1 + mono;
         float inRight = right2 + right1 + mono;
@@ -739,19 +752,20 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
 
     if (n > 0)
     {
-        masterVolumeMod = destSums[modDestMasterVolume][(size_t)n - 1];
-        masterPanMod = destSums[modDestMasterPan][(size_t)n - 1];
+        masterVolumeMod = destSums[(size_t)ModDestination::MasterVolume][(size_t)n - 1];
+        masterPanMod = destSums[(size_t)ModDestination::MasterPan][(size_t)n - 1];
     }
 }
 
-void QorvVoice::renderSlot(SlotSettings& slot, AnalogOscillator& analog, WavetableOscillator& wavetable, int pitchDest,
-                           int widthDest, int detuneDest, int positionDest, int warpDest, float* left, float* right,
+void QorvVoice::renderSlot(SlotSettings& slot, AnalogOscillator& analog, WavetableOscillator& wavetable,
+                           ModDestination pitchDest, ModDestination widthDest, ModDestination detuneDest,
+                           ModDestination positionDest, ModDestination warpDest, float* left, float* right,
                            int numSamples)
 {
     const ModMatrix& m = matrix;
     const bool modPitch = m.targets(pitchDest), modWidth = m.targets(widthDest), modDetune = m.targets(detuneDest);
 
-    if (slot.mode == 1)
+    if (slot.mode == OscMode::Wavetable)
     {
         const bool modPosition = m.targets(positionDest), modWarp = m.targets(warpDest);
         WavetableOscillator::Modulation modulation;

@@ -70,7 +70,7 @@ public:
     double getVoiceSampleRate() const noexcept { return sampleRate; }
     float getCurrentPitch() const noexcept { return currentPitch; }
     float getTargetPitch() const noexcept { return targetPitch; }
-    float getSourceValue(int source) const noexcept;
+    float getSourceValue(ModSource source) const noexcept;
     const ModMatrix& getModMatrix() const noexcept { return matrix; }
 
     // Shared context, written by the synthesiser.
@@ -95,7 +95,7 @@ private:
     // The snapshot values of one oscillator slot that the render applies per sample.
     struct SlotSettings
     {
-        int mode = 0; // 0 analog, 1 wavetable
+        OscMode mode = OscMode::Subtractive;
         float level = 0.75f;
         float pan = 0.0f;
         float pulseWidth = 0.5f;
@@ -121,15 +121,15 @@ private:
     void readLfo(const VoiceParameters::Lfo& p, Lfo& lfo, LfoSettings& settings);
     void restartModulators();
     void renderStep(float* left, float* right, int numSamples);
-    void renderSlot(SlotSettings& slot, AnalogOscillator& analog, WavetableOscillator& wavetable, int pitchDest,
-                    int widthDest, int detuneDest, int positionDest, int warpDest, float* left, float* right,
-                    int numSamples);
+    void renderSlot(SlotSettings& slot, AnalogOscillator& analog, WavetableOscillator& wavetable,
+                    ModDestination pitchDest, ModDestination widthDest, ModDestination detuneDest,
+                    ModDestination positionDest, ModDestination warpDest, float* left, float* right, int numSamples);
     float slotFrequency(float pitch, float transpose) const noexcept;
-    static bool isLfoFeedback(int destination) noexcept;
+    static bool isLfoFeedback(ModDestination destination) noexcept;
     // The sources that move within a step, at sample i of it.
     void setMovingSources(int i) noexcept;
     // The step's values of a moving source; nullptr for one that holds still for the step.
-    const float* movingSource(int source) const noexcept;
+    const float* movingSource(ModSource source) const noexcept;
 
     double sampleRate = defaultSampleRate;
     juce::Random random;
@@ -144,7 +144,7 @@ private:
     float currentPitch = 60.0f;
     float targetPitch = 60.0f;
     float glideTime = 0.0f;
-    int glideMode = 0;
+    GlideMode glideMode = GlideMode::Always;
 
     float subLevel = 0.0f;
     float noiseLevel = 0.0f;

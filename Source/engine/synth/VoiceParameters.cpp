@@ -6,61 +6,58 @@ namespace Qorv
 {
 namespace
 {
-void bindOscillator(VoiceParameters::Oscillator& o, juce::AudioProcessorValueTreeState& t, const juce::String& prefix)
+using Tree = juce::AudioProcessorValueTreeState;
+
+void bindOscillator(VoiceParameters::Oscillator& o, Tree& t, const ParamIDs::OscillatorIDs& ids)
 {
-    o.mode.bind(t, prefix + "_mode");
-    o.waveform.bind(t, prefix + "_waveform");
-    o.pulseWidth.bind(t, prefix + "_pulse_width");
-    o.drift.bind(t, prefix + "_drift");
-    o.unisonVoices.bind(t, prefix + "_unison_voices");
-    o.unisonDetune.bind(t, prefix + "_unison_detune");
-    o.unisonBlend.bind(t, prefix + "_unison_blend");
-    o.unisonSpread.bind(t, prefix + "_unison_spread");
-    o.unisonPhase.bind(t, prefix + "_unison_phase");
-    o.octave.bind(t, prefix + "_octave");
-    o.semi.bind(t, prefix + "_semi");
-    o.fine.bind(t, prefix + "_fine");
-    o.level.bind(t, prefix + "_level");
-    o.pan.bind(t, prefix + "_pan");
-    o.wtTable.bind(t, prefix + "_wt_table");
-    o.wtPosition.bind(t, prefix + "_wt_position");
-    o.wtWarpMode.bind(t, prefix + "_wt_warp_mode");
-    o.wtWarpAmount.bind(t, prefix + "_wt_warp_amount");
+    o.mode.bind(t, ids.mode);
+    o.waveform.bind(t, ids.waveform);
+    o.pulseWidth.bind(t, ids.pulseWidth);
+    o.drift.bind(t, ids.drift);
+    o.unisonVoices.bind(t, ids.unisonVoices);
+    o.unisonDetune.bind(t, ids.unisonDetune);
+    o.unisonBlend.bind(t, ids.unisonBlend);
+    o.unisonSpread.bind(t, ids.unisonSpread);
+    o.unisonPhase.bind(t, ids.unisonPhase);
+    o.octave.bind(t, ids.octave);
+    o.semi.bind(t, ids.semi);
+    o.fine.bind(t, ids.fine);
+    o.level.bind(t, ids.level);
+    o.pan.bind(t, ids.pan);
+    o.wtTable.bind(t, ids.wtTable);
+    o.wtPosition.bind(t, ids.wtPosition);
+    o.wtWarpMode.bind(t, ids.wtWarpMode);
+    o.wtWarpAmount.bind(t, ids.wtWarpAmount);
 }
 
-void bindEnvelope(VoiceParameters::Envelope& e, juce::AudioProcessorValueTreeState& t, const juce::String& prefix)
+void bindEnvelope(VoiceParameters::Envelope& e, Tree& t, const ParamIDs::EnvelopeIDs& ids)
 {
-    e.attack.bind(t, prefix + "attack");
-    e.decay.bind(t, prefix + "decay");
-    e.sustain.bind(t, prefix + "sustain");
-    e.release.bind(t, prefix + "release");
-    e.velocity.bind(t, prefix + "velocity");
-    e.curve.bind(t, prefix + "curve");
+    e.attack.bind(t, ids.attack);
+    e.decay.bind(t, ids.decay);
+    e.sustain.bind(t, ids.sustain);
+    e.release.bind(t, ids.release);
+    e.velocity.bind(t, ids.velocity);
+    e.curve.bind(t, ids.curve);
 }
 
-void bindLfo(VoiceParameters::Lfo& l, juce::AudioProcessorValueTreeState& t, const juce::String& prefix)
+void bindLfo(VoiceParameters::Lfo& l, Tree& t, const ParamIDs::LfoIDs& ids)
 {
-    l.shape.bind(t, prefix + "_shape");
-    l.rateFree.bind(t, prefix + "_rate_free");
-    l.rateSync.bind(t, prefix + "_rate_sync");
-    l.syncEnabled.bind(t, prefix + "_sync_enabled");
-    l.retrigger.bind(t, prefix + "_retrigger");
-    l.fadeIn.bind(t, prefix + "_fade_in");
-    l.phase.bind(t, prefix + "_phase");
-    l.amount.bind(t, prefix + "_amount");
+    l.shape.bind(t, ids.shape);
+    l.rateFree.bind(t, ids.rateFree);
+    l.rateSync.bind(t, ids.rateSync);
+    l.syncEnabled.bind(t, ids.syncEnabled);
+    l.retrigger.bind(t, ids.retrigger);
+    l.fadeIn.bind(t, ids.fadeIn);
+    l.phase.bind(t, ids.phase);
+    l.amount.bind(t, ids.amount);
 }
 } // namespace
 
-VoiceParameters& VoiceParameters::operator=(juce::AudioProcessorValueTreeState* newTree)
+void VoiceParameters::bind(juce::AudioProcessorValueTreeState& t)
 {
-    tree = newTree;
-    if (tree == nullptr)
-        return *this;
-
     namespace P = ParamIDs;
-    auto& t = *tree;
-    bindOscillator(osc1, t, "osc1");
-    bindOscillator(osc2, t, "osc2");
+    bindOscillator(osc1, t, P::osc1);
+    bindOscillator(osc2, t, P::osc2);
 
     subWaveform.bind(t, P::subWaveform);
     subOctave.bind(t, P::subOctave);
@@ -79,12 +76,13 @@ VoiceParameters& VoiceParameters::operator=(juce::AudioProcessorValueTreeState* 
     filterEnvAmount.bind(t, P::filterEnvAmount);
     filterVelEnv.bind(t, P::filterVelEnv);
 
-    bindEnvelope(ampEnv, t, "amp_");
-    bindEnvelope(filterEnv, t, "filterEnv_");
-    bindEnvelope(modEnv, t, "modEnv_");
-    bindLfo(lfo1, t, "lfo1");
-    bindLfo(lfo2, t, "lfo2");
+    bindEnvelope(ampEnv, t, P::ampEnv);
+    bindEnvelope(filterEnv, t, P::filterEnv);
+    bindEnvelope(modEnv, t, P::modEnv);
+    bindLfo(lfo1, t, P::lfo1);
+    bindLfo(lfo2, t, P::lfo2);
 
+    static_assert(std::tuple_size_v<decltype(slots)> == P::numModSlots);
     for (int i = 0; i < (int)slots.size(); ++i)
     {
         slots[(size_t)i].source.bind(t, P::modSlotSourceID(i + 1));
@@ -95,6 +93,6 @@ VoiceParameters& VoiceParameters::operator=(juce::AudioProcessorValueTreeState* 
     pitchBendRange.bind(t, P::pitchBendRange);
     glideTime.bind(t, P::glideTime);
     glideMode.bind(t, P::glideMode);
-    return *this;
+    tree = &t;
 }
 } // namespace Qorv

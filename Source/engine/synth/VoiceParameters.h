@@ -8,12 +8,9 @@
 
 namespace Qorv
 {
-// Every parameter a voice reads, resolved to its atomic plain value when the tree is handed over (on the message
-// thread, before audio runs), so that the voice's per-block snapshot is a row of atomic loads: no identifier is
-// built and no parameter is looked up by name on the audio thread.
-//
-// It stands where the voice keeps its tree pointer: assigning a tree (or nullptr) rebinds, and it reads as that
-// pointer.
+// Every parameter a voice reads, resolved to its atomic plain value when the tree is bound (on the message thread,
+// before audio runs), so that the voice's per-block snapshot is a row of atomic loads: no identifier is built and
+// no parameter is looked up by name on the audio thread.
 class VoiceParameters
 {
 public:
@@ -42,8 +39,9 @@ public:
     VoiceParameters(const VoiceParameters&) = delete;
     VoiceParameters& operator=(const VoiceParameters&) = delete;
 
-    VoiceParameters& operator=(juce::AudioProcessorValueTreeState* newTree);
-    operator juce::AudioProcessorValueTreeState*() const noexcept { return tree; }
+    // Looks every parameter up in the tree; call again to move to another tree.
+    void bind(juce::AudioProcessorValueTreeState& tree);
+    // The bound tree; nullptr until bind.
     juce::AudioProcessorValueTreeState* getTree() const noexcept { return tree; }
 
     Oscillator osc1, osc2;

@@ -193,8 +193,8 @@ TEST(AudioCallback, SyncedDelayTimesFollowTheTempo)
     QORVAudioProcessor p;
     p.prepareToPlay(48000.0, 256);
     QorvTest::setPlain(p, "delay_sync", 1.0f);
-    QorvTest::setPlain(p, "delay_sync_rate_l", 12.0f);
-    QorvTest::setPlain(p, "delay_sync_rate_r", 24.0f);
+    QorvTest::setPlain(p, "delay_sync_rate_l", Qorv::SyncDivision::Quarter);
+    QorvTest::setPlain(p, "delay_sync_rate_r", Qorv::SyncDivision::FourBars);
     QorvTest::renderBlock(p, 32);
     EXPECT_NEAR(p.delay.delayLeftSamples, 24000.0f, 0.5f);  // 500 ms
     EXPECT_NEAR(p.delay.delayRightSamples, 96000.0f, 0.5f); // 8000 ms cut to 2000 ms

@@ -65,7 +65,7 @@ TEST(Processor, SharesTheTreeAndBankWithEveryVoice)
     {
         auto* voice = dynamic_cast<Qorv::QorvVoice*>(p.synth.getVoice(i));
         ASSERT_NE(voice, nullptr);
-        EXPECT_EQ(voice->parameters, &p.apvts);
+        EXPECT_EQ(voice->parameters.getTree(), &p.apvts);
         EXPECT_EQ(voice->wavetableBank, &p.wavetableBank);
     }
     EXPECT_EQ(p.synth.parameters, &p.apvts);

@@ -13,7 +13,7 @@ AnalogOscillator makeOscillator(int waveform, float hz)
     AnalogOscillator osc;
     osc.prepare(48000.0);
     osc.drift = 0.0f;
-    osc.waveform = waveform;
+    osc.waveform = static_cast<AnalogOscillator::Waveform>(waveform);
     osc.setNumVoices(7);
     osc.setDetune(0.6f);
     osc.setFrequency(hz);
@@ -25,8 +25,8 @@ AnalogOscillator makeOscillator(int waveform, float hz)
 // and pulse-width modulation included, at every shape and at pitches whose upper unison voices are muted.
 TEST(AnalogOscillator, BlockRenderMatchesPerSampleRender)
 {
-    for (int waveform : {(int)AnalogOscillator::Saw, (int)AnalogOscillator::Square, (int)AnalogOscillator::Triangle,
-                         (int)AnalogOscillator::Sine, 5})
+    for (int waveform : {(int)AnalogOscillator::Waveform::Saw, (int)AnalogOscillator::Waveform::Square,
+                         (int)AnalogOscillator::Waveform::Triangle, (int)AnalogOscillator::Waveform::Sine, 5})
         for (float hz : {110.0f, 3520.0f, 23500.0f})
             for (bool modulated : {false, true})
             {

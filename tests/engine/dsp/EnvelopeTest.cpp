@@ -9,7 +9,7 @@ namespace
 {
 using Qorv::Envelope;
 
-Envelope makeEnvelope(double rate, int curve, float a, float d, float s, float r)
+Envelope makeEnvelope(double rate, Envelope::Curve curve, float a, float d, float s, float r)
 {
     Envelope env;
     env.prepare(rate);
@@ -37,12 +37,15 @@ TEST(Envelope, CurveLawAtHalfProgress)
 {
     struct Case
     {
-        int curve;
+        Envelope::Curve curve;
         float expected;
-    } cases[] = {{Envelope::Linear, 0.5f}, {Envelope::Exp, 0.92414f}, {Envelope::Log, 0.07586f}, {7, 0.5f}};
+    } cases[] = {{Envelope::Curve::Linear, 0.5f},
+                 {Envelope::Curve::Exp, 0.92414f},
+                 {Envelope::Curve::Log, 0.07586f},
+                 {static_cast<Envelope::Curve>(7), 0.5f}};
     for (const auto& c : cases)
     {
-        EXPECT_NEAR(Envelope::applyCurve(c.curve, 0.5f), c.expected, 1e-5f) << c.curve;
+        EXPECT_NEAR(Envelope::applyCurve(c.curve, 0.5f), c.expected, 1e-5f) << (int)c.curve;
         EXPECT_NEAR(Envelope::applyCurve(c.curve, 0.0f), 0.0f, 1e-6f);
         EXPECT_NEAR(Envelope::applyCurve(c.curve, 1.0f), 1.0f, 1e-6f);
     }
@@ -51,7 +54,7 @@ TEST(Envelope, CurveLawAtHalfProgress)
 // Every tick of a rising and a falling stage follows start + curve(progress) * (target - start).
 TEST(Envelope, StagesFollowTheCurveLaw)
 {
-    for (int curve : {Envelope::Linear, Envelope::Exp, Envelope::Log})
+    for (auto curve : {Envelope::Curve::Linear, Envelope::Curve::Exp, Envelope::Curve::Log})
     {
         auto env = makeEnvelope(48000.0, curve, 0.0625f, 0.125f, 0.3f, 0.2f);
         env.noteOn(1.0f);
@@ -59,7 +62,7 @@ TEST(Envelope, StagesFollowTheCurveLaw)
         for (long i = 1; i < attackTicks; ++i)
         {
             const float expected = Envelope::applyCurve(curve, static_cast<float>(i / 3000.0));
-            ASSERT_NEAR(env.getNextSample(), expected, 2e-6f) << "curve " << curve << " attack tick " << i;
+            ASSERT_NEAR(env.getNextSample(), expected, 2e-6f) << "curve " << (int)curve << " attack tick " << i;
         }
         EXPECT_EQ(env.getNextSample(), 1.0f);
         EXPECT_EQ(env.getStage(), Envelope::Decay);
@@ -67,7 +70,7 @@ TEST(Envelope, StagesFollowTheCurveLaw)
         for (long i = 1; i < 6000; ++i)
         {
             const float expected = 1.0f + Envelope::applyCurve(curve, static_cast<float>(i / 6000.0)) * (0.3f - 1.0f);
-            ASSERT_NEAR(env.getNextSample(), expected, 2e-6f) << "curve " << curve << " decay tick " << i;
+            ASSERT_NEAR(env.getNextSample(), expected, 2e-6f) << "curve " << (int)curve << " decay tick " << i;
         }
         EXPECT_FLOAT_EQ(env.getNextSample(), 0.3f);
         EXPECT_EQ(env.getStage(), Envelope::Sustain);
@@ -90,7 +93,7 @@ TEST(Envelope, StageLengthsInSamples)
     };
     for (const auto& c : cases)
     {
-        auto env = makeEnvelope(c.rate, Envelope::Exp, c.seconds, 1.0f, 0.5f, c.seconds);
+        auto env = makeEnvelope(c.rate, Envelope::Curve::Exp, c.seconds, 1.0f, 0.5f, c.seconds);
         env.noteOn(1.0f);
         EXPECT_EQ(ticksInStage(env, Envelope::Attack), c.expectedTicks) << c.rate << " Hz " << c.seconds << " s";
 
@@ -104,7 +107,7 @@ TEST(Envelope, StageLengthsInSamples)
 
 TEST(Envelope, VelocityScalesPeakAndSustain)
 {
-    auto env = makeEnvelope(48000.0, Envelope::Linear, 0.001f, 0.001f, 0.5f, 0.1f);
+    auto env = makeEnvelope(48000.0, Envelope::Curve::Linear, 0.001f, 0.001f, 0.5f, 0.1f);
     env.setVelocityAmount(0.5f);
     env.noteOn(0.2f);
     EXPECT_FLOAT_EQ(env.getPeak(), 0.6f);
@@ -122,7 +125,7 @@ TEST(Envelope, VelocityScalesPeakAndSustain)
 
 TEST(Envelope, NoteOnDuringReleaseContinuesWithoutDrop)
 {
-    auto env = makeEnvelope(48000.0, Envelope::Exp, 0.01f, 0.05f, 0.7f, 0.5f);
+    auto env = makeEnvelope(48000.0, Envelope::Curve::Exp, 0.01f, 0.05f, 0.7f, 0.5f);
     env.noteOn(1.0f);
     for (int i = 0; i < 10000; ++i)
         env.getNextSample();
@@ -146,7 +149,7 @@ TEST(Envelope, NoteOnDuringReleaseContinuesWithoutDrop)
 
 TEST(Envelope, NoteOffDuringAttackReleasesFromReachedValue)
 {
-    auto env = makeEnvelope(48000.0, Envelope::Linear, 0.1f, 0.1f, 0.5f, 0.1f);
+    auto env = makeEnvelope(48000.0, Envelope::Curve::Linear, 0.1f, 0.1f, 0.5f, 0.1f);
     env.noteOn(1.0f);
     for (int i = 0; i < 2400; ++i)
         env.getNextSample();
@@ -159,7 +162,7 @@ TEST(Envelope, NoteOffDuringAttackReleasesFromReachedValue)
 
 TEST(Envelope, SustainChangesApplyOnlyWhileHolding)
 {
-    auto env = makeEnvelope(48000.0, Envelope::Linear, 0.001f, 0.01f, 0.5f, 0.1f);
+    auto env = makeEnvelope(48000.0, Envelope::Curve::Linear, 0.001f, 0.01f, 0.5f, 0.1f);
     env.noteOn(1.0f);
     ticksInStage(env, Envelope::Attack);
     // A change during the decay keeps the decay's target.
@@ -174,7 +177,7 @@ TEST(Envelope, SustainChangesApplyOnlyWhileHolding)
 
 TEST(Envelope, ZeroSustainHoldsZeroThenReleasesToIdle)
 {
-    auto env = makeEnvelope(48000.0, Envelope::Exp, 0.001f, 0.01f, 0.0f, 0.01f);
+    auto env = makeEnvelope(48000.0, Envelope::Curve::Exp, 0.001f, 0.01f, 0.0f, 0.01f);
     env.noteOn(1.0f);
     ticksInStage(env, Envelope::Attack);
     ticksInStage(env, Envelope::Decay);

@@ -11,13 +11,13 @@ using Qorv::VoiceFilter;
 // the saturation.
 TEST(VoiceFilter, PairStepEqualsPerSampleFilters)
 {
-    for (int mode = VoiceFilter::LowPass12; mode <= VoiceFilter::Notch + 1; ++mode)
+    for (int mode = (int)VoiceFilter::Mode::LowPass12; mode <= (int)VoiceFilter::Mode::Notch + 1; ++mode)
     {
         VoiceFilter pairLeft, pairRight, left, right;
         for (auto* f : {&pairLeft, &pairRight, &left, &right})
         {
             f->prepare(48000.0);
-            f->setMode(mode);
+            f->setMode(static_cast<VoiceFilter::Mode>(mode));
         }
         constexpr int length = 48;
         float l[length], r[length], expectedLeft[length], expectedRight[length];

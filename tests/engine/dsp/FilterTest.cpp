@@ -37,14 +37,14 @@ TEST(VoiceFilter, GainAtCutoff)
 {
     struct Case
     {
-        int mode;
+        VoiceFilter::Mode mode;
         float resonance;
         double gain;
     } cases[] = {
-        {VoiceFilter::LowPass12, 0.0f, 0.5},  {VoiceFilter::LowPass24, 0.0f, 0.25},
-        {VoiceFilter::LowPass12, 1.0f, 20.0}, {VoiceFilter::LowPass24, 1.0f, 400.0},
-        {VoiceFilter::HighPass, 0.0f, 0.5},   {VoiceFilter::BandPass, 0.0f, 0.5},
-        {VoiceFilter::BandPass, 1.0f, 20.0},  {VoiceFilter::Notch, 0.0f, 0.0},
+        {VoiceFilter::Mode::LowPass12, 0.0f, 0.5},  {VoiceFilter::Mode::LowPass24, 0.0f, 0.25},
+        {VoiceFilter::Mode::LowPass12, 1.0f, 20.0}, {VoiceFilter::Mode::LowPass24, 1.0f, 400.0},
+        {VoiceFilter::Mode::HighPass, 0.0f, 0.5},   {VoiceFilter::Mode::BandPass, 0.0f, 0.5},
+        {VoiceFilter::Mode::BandPass, 1.0f, 20.0},  {VoiceFilter::Mode::Notch, 0.0f, 0.0},
     };
     for (const auto& c : cases)
     {
@@ -53,7 +53,7 @@ TEST(VoiceFilter, GainAtCutoff)
         filter.setMode(c.mode);
         filter.setCutoffAndResonance(1000.0f, c.resonance);
         EXPECT_NEAR(gainAt(filter, 1000.0, 48000.0), c.gain, c.gain * 0.01 + 1e-3)
-            << "mode " << c.mode << " resonance " << c.resonance;
+            << "mode " << (int)c.mode << " resonance " << c.resonance;
     }
 }
 
@@ -61,14 +61,14 @@ TEST(VoiceFilter, PassAndStopBands)
 {
     struct Case
     {
-        int mode;
+        VoiceFilter::Mode mode;
         double hz;
         double minGain, maxGain;
     } cases[] = {
-        {VoiceFilter::LowPass12, 100.0, 0.98, 1.01},  {VoiceFilter::LowPass12, 10000.0, 0.0, 0.012},
-        {VoiceFilter::LowPass24, 10000.0, 0.0, 2e-4}, {VoiceFilter::HighPass, 100.0, 0.0, 0.012},
-        {VoiceFilter::HighPass, 10000.0, 0.98, 1.01}, {VoiceFilter::Notch, 100.0, 0.98, 1.01},
-        {VoiceFilter::Notch, 10000.0, 0.98, 1.01},
+        {VoiceFilter::Mode::LowPass12, 100.0, 0.98, 1.01},  {VoiceFilter::Mode::LowPass12, 10000.0, 0.0, 0.012},
+        {VoiceFilter::Mode::LowPass24, 10000.0, 0.0, 2e-4}, {VoiceFilter::Mode::HighPass, 100.0, 0.0, 0.012},
+        {VoiceFilter::Mode::HighPass, 10000.0, 0.98, 1.01}, {VoiceFilter::Mode::Notch, 100.0, 0.98, 1.01},
+        {VoiceFilter::Mode::Notch, 10000.0, 0.98, 1.01},
     };
     for (const auto& c : cases)
     {
@@ -77,8 +77,8 @@ TEST(VoiceFilter, PassAndStopBands)
         filter.setMode(c.mode);
         filter.setCutoffAndResonance(1000.0f, 0.0f);
         const double gain = gainAt(filter, c.hz, 48000.0);
-        EXPECT_GE(gain, c.minGain) << "mode " << c.mode << " at " << c.hz;
-        EXPECT_LE(gain, c.maxGain) << "mode " << c.mode << " at " << c.hz;
+        EXPECT_GE(gain, c.minGain) << "mode " << (int)c.mode << " at " << c.hz;
+        EXPECT_LE(gain, c.maxGain) << "mode " << (int)c.mode << " at " << c.hz;
     }
 }
 
@@ -165,9 +165,9 @@ TEST(VoiceFilter, DriveStageSaturates)
 TEST(VoiceFilter, UnknownModePassesInputUnchanged)
 {
     VoiceFilter filter;
-    filter.setMode(7);
+    filter.setMode(static_cast<VoiceFilter::Mode>(7));
     EXPECT_EQ(filter.processSample(3.5f), 3.5f);
-    filter.setMode(-1);
+    filter.setMode(static_cast<VoiceFilter::Mode>(-1));
     EXPECT_EQ(filter.processSample(-0.25f), -0.25f);
 }
 
@@ -179,7 +179,7 @@ TEST(VoiceFilter, StableUnderRandomModulation)
     {
         VoiceFilter filter;
         filter.prepare(48000.0);
-        filter.setMode(mode);
+        filter.setMode(static_cast<VoiceFilter::Mode>(mode));
         float peak = 0.0f;
         for (int i = 0; i < 48000 * 4; ++i)
         {
@@ -199,7 +199,7 @@ TEST(VoiceFilter, StableUnderRandomModulation)
 TEST(VoiceFilter, ResetClearsStates)
 {
     VoiceFilter filter;
-    filter.setMode(VoiceFilter::LowPass24);
+    filter.setMode(VoiceFilter::Mode::LowPass24);
     for (int i = 0; i < 100; ++i)
         filter.processSample(1.0f);
     filter.reset();

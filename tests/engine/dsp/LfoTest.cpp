@@ -12,7 +12,7 @@ using Qorv::Lfo;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 
-Lfo makeLfo(int shape, float rateHz, double sampleRate = 48000.0)
+Lfo makeLfo(Lfo::Shape shape, float rateHz, double sampleRate = 48000.0)
 {
     Lfo lfo;
     lfo.prepare(sampleRate);
@@ -43,27 +43,20 @@ TEST(Lfo, ShapeValues)
 {
     struct Case
     {
-        int shape;
+        Lfo::Shape shape;
         double phase;
         float value;
     } cases[] = {
-        {Lfo::Sine, 0.25, 1.0f},
-        {Lfo::Sine, 0.75, -1.0f},
-        {Lfo::Triangle, 0.0, -1.0f},
-        {Lfo::Triangle, 0.5, 1.0f},
-        {Lfo::Triangle, 0.25, 0.0f},
-        {Lfo::SawUp, 0.0, -1.0f},
-        {Lfo::SawUp, 0.75, 0.5f},
-        {Lfo::SawDown, 0.75, -0.5f},
-        {Lfo::Square, 0.49, 1.0f},
-        {Lfo::Square, 0.5, -1.0f},
-        {9, 0.3, 0.0f},
+        {Lfo::Shape::Sine, 0.25, 1.0f},    {Lfo::Shape::Sine, 0.75, -1.0f},         {Lfo::Shape::Triangle, 0.0, -1.0f},
+        {Lfo::Shape::Triangle, 0.5, 1.0f}, {Lfo::Shape::Triangle, 0.25, 0.0f},      {Lfo::Shape::SawUp, 0.0, -1.0f},
+        {Lfo::Shape::SawUp, 0.75, 0.5f},   {Lfo::Shape::SawDown, 0.75, -0.5f},      {Lfo::Shape::Square, 0.49, 1.0f},
+        {Lfo::Shape::Square, 0.5, -1.0f},  {static_cast<Lfo::Shape>(9), 0.3, 0.0f},
     };
     for (const auto& c : cases)
     {
         auto lfo = makeLfo(c.shape, 1.0f);
         lfo.phase = c.phase;
-        EXPECT_NEAR(lfo.getValue(), c.value, 1e-6f) << "shape " << c.shape << " phase " << c.phase;
+        EXPECT_NEAR(lfo.getValue(), c.value, 1e-6f) << "shape " << (int)c.shape << " phase " << c.phase;
     }
 }
 
@@ -77,7 +70,7 @@ TEST(Lfo, RateLimitsAndFallback)
                  {-3.0f, 1.0},  {nan, 1.0},       {inf, 1.0},      {-inf, 1.0}};
     for (const auto& c : cases)
     {
-        auto lfo = makeLfo(Lfo::Sine, c.hz);
+        auto lfo = makeLfo(Lfo::Shape::Sine, c.hz);
         EXPECT_NEAR(lfo.increment * 48000.0, c.expectedHz, c.expectedHz * 1e-6) << c.hz;
     }
 }
@@ -87,7 +80,7 @@ TEST(Lfo, SlowRatesKeepTime)
 {
     for (float hz : {0.01f, 0.001f})
     {
-        auto lfo = makeLfo(Lfo::SawUp, hz);
+        auto lfo = makeLfo(Lfo::Shape::SawUp, hz);
         const long expectedPeriod = std::lround(48000.0 / static_cast<double>(hz));
         const long samples = expectedPeriod / 4;
         for (long i = 0; i < samples; ++i)
@@ -131,13 +124,13 @@ TEST(Lfo, TempoSyncedRates)
         EXPECT_EQ(Lfo::tempoSyncedRateHz(static_cast<float>(i), 0.0), 1.0f);
 
     // "1/64T" at 999 BPM is held at the LFO's maximum.
-    auto lfo = makeLfo(Lfo::Sine, Lfo::tempoSyncedRateHz(1.0f, 999.0));
+    auto lfo = makeLfo(Lfo::Shape::Sine, Lfo::tempoSyncedRateHz(1.0f, 999.0));
     EXPECT_NEAR(lfo.increment * 48000.0, 200.0, 1e-4);
 }
 
 TEST(Lfo, FadeInRisesLinearlyFromZero)
 {
-    auto lfo = makeLfo(Lfo::Square, 0.001f);
+    auto lfo = makeLfo(Lfo::Shape::Square, 0.001f);
     lfo.setFadeIn(1.0f);
     lfo.noteOn();
     EXPECT_EQ(lfo.getNextSample(), 0.0f);
@@ -158,7 +151,7 @@ TEST(Lfo, FadeInRisesLinearlyFromZero)
 
 TEST(Lfo, RetriggerRestartsPhaseAndDrawsFreshValues)
 {
-    auto lfo = makeLfo(Lfo::SampleAndHold, 100.0f);
+    auto lfo = makeLfo(Lfo::Shape::SampleAndHold, 100.0f);
     lfo.setPhaseDegrees(90.0f);
     lfo.setRetrigger(true);
     for (int i = 0; i < 100; ++i)
@@ -193,7 +186,7 @@ TEST(Lfo, RetriggerRestartsPhaseAndDrawsFreshValues)
 
 TEST(Lfo, RandomShapeIsContinuousAcrossWraps)
 {
-    auto lfo = makeLfo(Lfo::Random, 50.0f);
+    auto lfo = makeLfo(Lfo::Shape::Random, 50.0f);
     float previous = lfo.getNextSample();
     for (int i = 0; i < 48000; ++i)
     {
@@ -206,7 +199,7 @@ TEST(Lfo, RandomShapeIsContinuousAcrossWraps)
 
 TEST(Lfo, AmountScalesOutput)
 {
-    auto lfo = makeLfo(Lfo::Square, 1.0f);
+    auto lfo = makeLfo(Lfo::Shape::Square, 1.0f);
     lfo.setAmount(0.0f);
     EXPECT_EQ(lfo.getNextSample(), 0.0f);
     lfo.setAmount(0.5f);
@@ -218,7 +211,7 @@ TEST(Lfo, AmountScalesOutput)
 TEST(Lfo, PhaseStaysInRangeAtExtremeRates)
 {
     // A very low sample rate makes even the maximum rate step past a whole cycle.
-    auto lfo = makeLfo(Lfo::SawUp, 200.0f, 150.0);
+    auto lfo = makeLfo(Lfo::Shape::SawUp, 200.0f, 150.0);
     for (int i = 0; i < 1000; ++i)
     {
         const float v = lfo.getNextSample();

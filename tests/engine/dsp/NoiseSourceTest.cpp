@@ -60,7 +60,7 @@ TEST(NoiseSource, WhiteAndFilteredLevels)
     // A one-pole low-pass y += c (w - y) leaves c / (2 - c) of the white variance.
     for (float amount : {0.0f, 0.5f, 1.0f})
     {
-        noise.setType(NoiseSource::Filtered);
+        noise.setType(NoiseSource::Type::Filtered);
         noise.setFilterAmount(amount);
         noise.reset();
         const double c = noise.filterCoefficient;
@@ -73,7 +73,7 @@ TEST(NoiseSource, PinkHasEqualPowerPerOctave)
 {
     NoiseSource noise;
     noise.prepare(48000.0);
-    noise.setType(NoiseSource::Pink);
+    noise.setType(NoiseSource::Type::Pink);
     noise.random.setSeed(99);
 
     constexpr int order = 13;
@@ -112,7 +112,7 @@ TEST(NoiseSource, PinkHasEqualPowerPerOctave)
 TEST(NoiseSource, ResetRestartsFilterStates)
 {
     NoiseSource noise;
-    noise.setType(NoiseSource::Pink);
+    noise.setType(NoiseSource::Type::Pink);
     for (int i = 0; i < 1000; ++i)
         noise.getNextSample();
     noise.reset();
@@ -127,7 +127,7 @@ TEST(NoiseSource, ResetRestartsFilterStates)
         (0.0555179f + 0.0750759f + 0.153852f + 0.3104856f + 0.5329522f - 0.016898f + 0.5362f) * w * 0.11f;
     EXPECT_NEAR(noise.getNextSample(), expected, 1e-6f);
 
-    noise.setType(9);
+    noise.setType(static_cast<NoiseSource::Type>(9));
     EXPECT_EQ(noise.getNextSample(), 0.0f);
 }
 } // namespace

@@ -174,7 +174,7 @@ TEST(UnisonDrift, CarriedSinesFollowTheDriftPhases)
 
 struct WaveCase
 {
-    int waveform;
+    AnalogOscillator::Waveform waveform;
     float phase;
     float dt;
     float pulseWidth;
@@ -184,24 +184,24 @@ struct WaveCase
 TEST(AnalogOscillator, WaveformValues)
 {
     const WaveCase cases[] = {
-        {AnalogOscillator::Saw, 0.005f, 0.01f, 0.5f, -0.74f},
-        {AnalogOscillator::Saw, 0.5f, 0.01f, 0.5f, 0.0f},
-        {AnalogOscillator::Saw, 0.995f, 0.01f, 0.5f, 0.74f},
-        {AnalogOscillator::Square, 0.25f, 0.01f, 0.5f, 1.0f},
-        {AnalogOscillator::Square, 0.75f, 0.01f, 0.5f, -1.0f},
-        {AnalogOscillator::Square, 0.5f, 0.01f, 0.5f, 0.0f},
-        {AnalogOscillator::Square, 0.15f, 0.01f, 0.2f, 1.0f},
-        {AnalogOscillator::Square, 0.3f, 0.01f, 0.2f, -1.0f},
-        {AnalogOscillator::Triangle, 0.0f, 0.01f, 0.5f, -1.0f},
-        {AnalogOscillator::Triangle, 0.25f, 0.01f, 0.5f, 0.0f},
-        {AnalogOscillator::Triangle, 0.5f, 0.01f, 0.5f, 1.0f},
-        {AnalogOscillator::Triangle, 0.75f, 0.01f, 0.5f, 0.0f},
-        {AnalogOscillator::Sine, 0.25f, 0.01f, 0.5f, 1.0f},
-        {5, 0.3f, 0.01f, 0.5f, 0.0f},
+        {AnalogOscillator::Waveform::Saw, 0.005f, 0.01f, 0.5f, -0.74f},
+        {AnalogOscillator::Waveform::Saw, 0.5f, 0.01f, 0.5f, 0.0f},
+        {AnalogOscillator::Waveform::Saw, 0.995f, 0.01f, 0.5f, 0.74f},
+        {AnalogOscillator::Waveform::Square, 0.25f, 0.01f, 0.5f, 1.0f},
+        {AnalogOscillator::Waveform::Square, 0.75f, 0.01f, 0.5f, -1.0f},
+        {AnalogOscillator::Waveform::Square, 0.5f, 0.01f, 0.5f, 0.0f},
+        {AnalogOscillator::Waveform::Square, 0.15f, 0.01f, 0.2f, 1.0f},
+        {AnalogOscillator::Waveform::Square, 0.3f, 0.01f, 0.2f, -1.0f},
+        {AnalogOscillator::Waveform::Triangle, 0.0f, 0.01f, 0.5f, -1.0f},
+        {AnalogOscillator::Waveform::Triangle, 0.25f, 0.01f, 0.5f, 0.0f},
+        {AnalogOscillator::Waveform::Triangle, 0.5f, 0.01f, 0.5f, 1.0f},
+        {AnalogOscillator::Waveform::Triangle, 0.75f, 0.01f, 0.5f, 0.0f},
+        {AnalogOscillator::Waveform::Sine, 0.25f, 0.01f, 0.5f, 1.0f},
+        {static_cast<AnalogOscillator::Waveform>(5), 0.3f, 0.01f, 0.5f, 0.0f},
         // A fundamental at or above Nyquist is muted.
-        {AnalogOscillator::Saw, 0.3f, 0.5f, 0.5f, 0.0f},
-        {AnalogOscillator::Square, 0.3f, 0.7f, 0.5f, 0.0f},
-        {AnalogOscillator::Sine, 0.25f, 1.5f, 0.5f, 0.0f},
+        {AnalogOscillator::Waveform::Saw, 0.3f, 0.5f, 0.5f, 0.0f},
+        {AnalogOscillator::Waveform::Square, 0.3f, 0.7f, 0.5f, 0.0f},
+        {AnalogOscillator::Waveform::Sine, 0.25f, 1.5f, 0.5f, 0.0f},
     };
     for (const auto& c : cases)
     {
@@ -211,7 +211,7 @@ TEST(AnalogOscillator, WaveformValues)
         Qorv::UnisonVoice v;
         v.phase = c.phase;
         EXPECT_NEAR(osc.renderVoiceSample(v, c.dt), c.expected, 1e-5f)
-            << "waveform " << c.waveform << " p " << c.phase << " dt " << c.dt;
+            << "waveform " << (int)c.waveform << " p " << c.phase << " dt " << c.dt;
         const float advanced = c.phase + c.dt;
         EXPECT_NEAR(v.phase, advanced - std::floor(advanced), 1e-6f);
     }
@@ -235,7 +235,7 @@ TEST(AnalogOscillator, SingleVoiceSitsInTheCentre)
     osc.drift = 0.0f;
     osc.phaseReset = true;
     osc.resetPhases();
-    osc.waveform = AnalogOscillator::Sine;
+    osc.waveform = AnalogOscillator::Waveform::Sine;
     osc.setFrequency(1000.0f);
     float l = 0.0f, r = 0.0f;
     for (int i = 0; i < 12; ++i)
@@ -249,7 +249,7 @@ TEST(AnalogOscillator, UnknownWaveformIsSilentButRuns)
     AnalogOscillator osc;
     osc.prepare(48000.0);
     osc.setNumVoices(4);
-    osc.waveform = 5;
+    osc.waveform = static_cast<AnalogOscillator::Waveform>(5);
     const float phaseBefore = osc.voices[2].phase;
     const float driftBefore = osc.voices[2].driftPhaseFast;
     float l = 1.0f, r = 1.0f;
@@ -284,7 +284,7 @@ TEST(AnalogOscillator, StaysBoundedAtIncrementsAboveOne)
             {
                 AnalogOscillator osc;
                 osc.prepare(48000.0);
-                osc.waveform = waveform;
+                osc.waveform = static_cast<AnalogOscillator::Waveform>(waveform);
                 osc.setNumVoices(8);
                 osc.setBlend(1.0f);
                 osc.drift = 1.0f;
@@ -310,7 +310,7 @@ TEST(AnalogOscillator, NoiseDrawsPerUnisonVoice)
 {
     AnalogOscillator osc;
     osc.prepare(48000.0);
-    osc.waveform = AnalogOscillator::Noise;
+    osc.waveform = AnalogOscillator::Waveform::Noise;
     osc.setNumVoices(8);
     osc.setBlend(1.0f);
     osc.random.setSeed(1234);
@@ -330,7 +330,7 @@ TEST(AnalogOscillator, SawEdgesAreSmoothed)
     AnalogOscillator osc;
     osc.prepare(48000.0);
     osc.drift = 0.0f;
-    osc.waveform = AnalogOscillator::Saw;
+    osc.waveform = AnalogOscillator::Waveform::Saw;
     osc.setFrequency(1000.0f);
     float previous = 0.0f, maxStep = 0.0f;
     for (int i = 0; i < 480; ++i)
@@ -348,7 +348,7 @@ TEST(AnalogOscillator, SawEdgesAreSmoothed)
 
 struct SubCase
 {
-    int shape;
+    SubOscillator::Shape shape;
     float phase;
     float dt;
     float expected;
@@ -357,11 +357,11 @@ struct SubCase
 TEST(SubOscillator, ShapeValues)
 {
     const SubCase cases[] = {
-        {SubOscillator::Sine, 0.25f, 0.01f, 1.0f},     {SubOscillator::Triangle, 0.0f, 0.01f, -1.0f},
-        {SubOscillator::Triangle, 0.5f, 0.01f, 1.0f},  {SubOscillator::Square, 0.25f, 0.01f, 1.0f},
-        {SubOscillator::Square, 0.75f, 0.01f, -1.0f},  {SubOscillator::Square, 0.5f, 0.01f, 0.0f},
-        {SubOscillator::Square, 0.005f, 0.01f, 0.75f}, {7, 0.3f, 0.01f, 0.0f},
-        {SubOscillator::Sine, 0.25f, 0.6f, 0.0f}, // at or above Nyquist: muted
+        {SubOscillator::Shape::Sine, 0.25f, 0.01f, 1.0f},     {SubOscillator::Shape::Triangle, 0.0f, 0.01f, -1.0f},
+        {SubOscillator::Shape::Triangle, 0.5f, 0.01f, 1.0f},  {SubOscillator::Shape::Square, 0.25f, 0.01f, 1.0f},
+        {SubOscillator::Shape::Square, 0.75f, 0.01f, -1.0f},  {SubOscillator::Shape::Square, 0.5f, 0.01f, 0.0f},
+        {SubOscillator::Shape::Square, 0.005f, 0.01f, 0.75f}, {static_cast<SubOscillator::Shape>(7), 0.3f, 0.01f, 0.0f},
+        {SubOscillator::Shape::Sine, 0.25f, 0.6f, 0.0f}, // at or above Nyquist: muted
     };
     for (const auto& c : cases)
     {
@@ -369,7 +369,7 @@ TEST(SubOscillator, ShapeValues)
         sub.shape = c.shape;
         sub.phase = c.phase;
         sub.increment = c.dt;
-        EXPECT_NEAR(sub.getNextSample(), c.expected, 1e-5f) << c.shape << " " << c.phase;
+        EXPECT_NEAR(sub.getNextSample(), c.expected, 1e-5f) << (int)c.shape << " " << c.phase;
     }
 }
 
@@ -403,7 +403,7 @@ TEST(SubOscillator, StaysBoundedAtAnyPitch)
         {
             SubOscillator sub;
             sub.prepare(44100.0);
-            sub.setShape(shape);
+            sub.setShape(static_cast<SubOscillator::Shape>(shape));
             sub.setOctave(0);
             sub.setBaseFrequency(hz);
             for (int i = 0; i < 1000; ++i)

@@ -15,7 +15,7 @@ TEST(WavetableOscillator, StepEqualsSampleBySampleRender)
 {
     const auto* table = Qorv::GeneratedTables::getShared()[0].get();
     ASSERT_GT(table->getNumFrames(), 1);
-    for (int warp = WavetableOscillator::WarpOff; warp <= WavetableOscillator::WarpMirror; ++warp)
+    for (int warp = (int)Qorv::WarpMode::Off; warp <= (int)Qorv::WarpMode::Mirror; ++warp)
         for (float hz : {97.0f, 1480.0f, 22000.0f})
             for (bool modulated : {false, true})
             {
@@ -23,7 +23,7 @@ TEST(WavetableOscillator, StepEqualsSampleBySampleRender)
                 step.prepare(48000.0);
                 step.table = table;
                 step.drift = 0.0f;
-                step.warpMode = warp;
+                step.warpMode = static_cast<Qorv::WarpMode>(warp);
                 step.setWarpAmount(0.35f);
                 step.setPosition(0.3f);
                 step.setNumVoices(8);

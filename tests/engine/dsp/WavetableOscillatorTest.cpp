@@ -123,20 +123,20 @@ TEST(WavetableOscillator, WarpLawsReadTheExpectedPhase)
     const auto table = makeTable(2048, {sine});
     const struct
     {
-        int mode;
+        Qorv::WarpMode mode;
         float amount, p, r;
     } cases[] = {
-        {WavetableOscillator::WarpOff, 0.7f, 0.3f, 0.3f},
-        {WavetableOscillator::WarpBend, 0.0f, 0.3f, 0.3f},
-        {WavetableOscillator::WarpBend, 1.0f, 0.02f, 0.1835f},   // amount held to 0.99: knee 0.0545
-        {WavetableOscillator::WarpBend, -0.5f, 0.5f, 0.344828f}, // knee 0.725
-        {WavetableOscillator::WarpBend, -0.5f, 0.8625f, 0.75f},  // second half: (p - knee) / (2 (1 - knee)) + 0.5
-        {WavetableOscillator::WarpMirror, 1.0f, 0.25f, 0.5f},
-        {WavetableOscillator::WarpMirror, 1.0f, 0.75f, 0.5f},
-        {WavetableOscillator::WarpMirror, 1.0f, 0.125f, 0.25f},
-        {WavetableOscillator::WarpMirror, 0.5f, 0.125f, 0.1875f},
-        {WavetableOscillator::WarpMirror, -1.0f, 0.125f, 0.125f}, // negative amounts act as 0
-        {7, 1.0f, 0.3f, 0.3f},                                    // an unknown mode plays unwarped
+        {Qorv::WarpMode::Off, 0.7f, 0.3f, 0.3f},
+        {Qorv::WarpMode::Bend, 0.0f, 0.3f, 0.3f},
+        {Qorv::WarpMode::Bend, 1.0f, 0.02f, 0.1835f},   // amount held to 0.99: knee 0.0545
+        {Qorv::WarpMode::Bend, -0.5f, 0.5f, 0.344828f}, // knee 0.725
+        {Qorv::WarpMode::Bend, -0.5f, 0.8625f, 0.75f},  // second half: (p - knee) / (2 (1 - knee)) + 0.5
+        {Qorv::WarpMode::Mirror, 1.0f, 0.25f, 0.5f},
+        {Qorv::WarpMode::Mirror, 1.0f, 0.75f, 0.5f},
+        {Qorv::WarpMode::Mirror, 1.0f, 0.125f, 0.25f},
+        {Qorv::WarpMode::Mirror, 0.5f, 0.125f, 0.1875f},
+        {Qorv::WarpMode::Mirror, -1.0f, 0.125f, 0.125f},    // negative amounts act as 0
+        {static_cast<Qorv::WarpMode>(7), 1.0f, 0.3f, 0.3f}, // an unknown mode plays unwarped
     };
 
     for (const auto& c : cases)
@@ -148,19 +148,19 @@ TEST(WavetableOscillator, WarpLawsReadTheExpectedPhase)
         osc.voices[0].phase = c.p;
         float left, right;
         osc.renderSample(left, right);
-        EXPECT_NEAR(left / centreGain(), std::sin(twoPi * c.r), 1.0e-3) << c.mode << " " << c.amount << " " << c.p;
+        EXPECT_NEAR(left / centreGain(), std::sin(twoPi * c.r), 1.0e-3) << (int)c.mode << " " << c.amount << " " << c.p;
     }
 }
 
 TEST(WavetableOscillator, WarpWidensTheBandForTheMipLevel)
 {
-    EXPECT_FLOAT_EQ(WavetableOscillator::makeWarpShape(WavetableOscillator::WarpOff, 1.0f).bandwidth, 1.0f);
-    EXPECT_NEAR(WavetableOscillator::makeWarpShape(WavetableOscillator::WarpBend, 1.0f).bandwidth, 20.0f, 1.0e-3f);
-    EXPECT_NEAR(WavetableOscillator::makeWarpShape(WavetableOscillator::WarpBend, -0.5f).bandwidth, 2.0f, 1.0e-5f);
-    EXPECT_FLOAT_EQ(WavetableOscillator::makeWarpShape(WavetableOscillator::WarpSync, 1.0f).bandwidth, 4.0f);
-    EXPECT_FLOAT_EQ(WavetableOscillator::makeWarpShape(WavetableOscillator::WarpSync, -1.0f).bandwidth, 1.0f);
-    EXPECT_FLOAT_EQ(WavetableOscillator::makeWarpShape(WavetableOscillator::WarpMirror, 1.0f).bandwidth, 2.0f);
-    EXPECT_FLOAT_EQ(WavetableOscillator::makeWarpShape(WavetableOscillator::WarpMirror, std::nanf("")).bandwidth, 1.0f);
+    EXPECT_FLOAT_EQ(WavetableOscillator::makeWarpShape(Qorv::WarpMode::Off, 1.0f).bandwidth, 1.0f);
+    EXPECT_NEAR(WavetableOscillator::makeWarpShape(Qorv::WarpMode::Bend, 1.0f).bandwidth, 20.0f, 1.0e-3f);
+    EXPECT_NEAR(WavetableOscillator::makeWarpShape(Qorv::WarpMode::Bend, -0.5f).bandwidth, 2.0f, 1.0e-5f);
+    EXPECT_FLOAT_EQ(WavetableOscillator::makeWarpShape(Qorv::WarpMode::Sync, 1.0f).bandwidth, 4.0f);
+    EXPECT_FLOAT_EQ(WavetableOscillator::makeWarpShape(Qorv::WarpMode::Sync, -1.0f).bandwidth, 1.0f);
+    EXPECT_FLOAT_EQ(WavetableOscillator::makeWarpShape(Qorv::WarpMode::Mirror, 1.0f).bandwidth, 2.0f);
+    EXPECT_FLOAT_EQ(WavetableOscillator::makeWarpShape(Qorv::WarpMode::Mirror, std::nanf("")).bandwidth, 1.0f);
 }
 
 TEST(WavetableOscillator, SyncPlaysTheTableFasterAndRestartsEachCycle)
@@ -170,7 +170,7 @@ TEST(WavetableOscillator, SyncPlaysTheTableFasterAndRestartsEachCycle)
     {
         WavetableOscillator osc;
         setUpSingleVoice(osc, table.get(), 48000.0f / 480.0f); // 480 samples per cycle
-        osc.warpMode = WavetableOscillator::WarpSync;
+        osc.warpMode = Qorv::WarpMode::Sync;
         osc.setWarpAmount(amount);
 
         // Rising zero crossings of the output over two oscillator cycles: one per table cycle.
@@ -196,7 +196,7 @@ TEST(WavetableOscillator, SyncRestartsAtExactlyZeroWhenTheMainPhaseWraps)
     const auto table = makeTable(2048, {sine});
     WavetableOscillator osc;
     setUpSingleVoice(osc, table.get(), 48000.0f * 0.3f); // increment 0.3
-    osc.warpMode = WavetableOscillator::WarpSync;
+    osc.warpMode = Qorv::WarpMode::Sync;
     osc.setWarpAmount(0.0f);
     float left, right;
     for (int i = 0; i < 4; ++i)
@@ -211,9 +211,12 @@ TEST(WavetableOscillator, PitchesAtOrAboveNyquistAreMutedAndStayFinite)
     const struct
     {
         float hz, pitchMod;
-        int warp;
-    } cases[] = {
-        {24500.0f, 0.0f, 0}, {30000.0f, 0.0f, 2}, {1.0e6f, 192.0f, 2}, {1.0e6f, 1.0e9f, 1}, {440.0f, std::nanf(""), 3}};
+        Qorv::WarpMode warp;
+    } cases[] = {{24500.0f, 0.0f, Qorv::WarpMode::Off},
+                 {30000.0f, 0.0f, Qorv::WarpMode::Sync},
+                 {1.0e6f, 192.0f, Qorv::WarpMode::Sync},
+                 {1.0e6f, 1.0e9f, Qorv::WarpMode::Bend},
+                 {440.0f, std::nanf(""), Qorv::WarpMode::Mirror}};
 
     for (const auto& c : cases)
     {

@@ -14,7 +14,7 @@ namespace
 {
 struct CurveCase
 {
-    int type;
+    DriveUnit::Type type;
     float amount;
     float x;
     float expected;
@@ -36,25 +36,25 @@ TEST_P(DriveUnitCurve, ShapesAndCompensatesLevel)
 
 INSTANTIATE_TEST_SUITE_P(
     Curves, DriveUnitCurve,
-    ::testing::Values(CurveCase{DriveUnit::Soft, 0.0f, 0.5f, std::tanh(0.5f)},
-                      CurveCase{DriveUnit::Soft, 1.0f, 0.1f, std::tanh(1.0f) / std::sqrt(10.0f)},
-                      CurveCase{DriveUnit::Hard, 0.0f, 0.5f, 0.5f},
-                      CurveCase{DriveUnit::Hard, 1.0f, 1.0f, 1.0f / std::sqrt(10.0f)},
-                      CurveCase{DriveUnit::Hard, 1.0f, -1.0f, -1.0f / std::sqrt(10.0f)},
-                      CurveCase{DriveUnit::Tube, 0.0f, 1.0f, std::tanh(0.8f)},
-                      CurveCase{DriveUnit::Tube, 0.0f, -1.0f, 0.85f * std::tanh(-1.2f)},
+    ::testing::Values(CurveCase{DriveUnit::Type::Soft, 0.0f, 0.5f, std::tanh(0.5f)},
+                      CurveCase{DriveUnit::Type::Soft, 1.0f, 0.1f, std::tanh(1.0f) / std::sqrt(10.0f)},
+                      CurveCase{DriveUnit::Type::Hard, 0.0f, 0.5f, 0.5f},
+                      CurveCase{DriveUnit::Type::Hard, 1.0f, 1.0f, 1.0f / std::sqrt(10.0f)},
+                      CurveCase{DriveUnit::Type::Hard, 1.0f, -1.0f, -1.0f / std::sqrt(10.0f)},
+                      CurveCase{DriveUnit::Type::Tube, 0.0f, 1.0f, std::tanh(0.8f)},
+                      CurveCase{DriveUnit::Type::Tube, 0.0f, -1.0f, 0.85f * std::tanh(-1.2f)},
                       // 10 folds to -8, 6, -4, 2, 0.
-                      CurveCase{DriveUnit::Fold, 1.0f, 1.0f, 0.0f},
+                      CurveCase{DriveUnit::Type::Fold, 1.0f, 1.0f, 0.0f},
                       // 1.9 folds once to 0.1.
-                      CurveCase{DriveUnit::Fold, 0.1f, 1.0f, 0.1f / std::sqrt(1.9f)},
+                      CurveCase{DriveUnit::Type::Fold, 0.1f, 1.0f, 0.1f / std::sqrt(1.9f)},
                       // 30 is still outside after eight reflections (-28, 26, ..., 14) and is used as it is.
-                      CurveCase{DriveUnit::Fold, 1.0f, 3.0f, 14.0f / std::sqrt(10.0f)},
-                      CurveCase{7, 0.5f, 0.5f, 0.0f}));
+                      CurveCase{DriveUnit::Type::Fold, 1.0f, 3.0f, 14.0f / std::sqrt(10.0f)},
+                      CurveCase{static_cast<DriveUnit::Type>(7), 0.5f, 0.5f, 0.0f}));
 
 TEST(DriveUnit, TubeFiguresAreAsymmetric)
 {
     DriveUnit drive;
-    drive.type = DriveUnit::Tube;
+    drive.type = DriveUnit::Type::Tube;
     EXPECT_NEAR(drive.shape(1.0f), 0.664f, 0.001f);
     EXPECT_NEAR(drive.shape(-1.0f), -0.709f, 0.001f);
 }
@@ -85,7 +85,7 @@ TEST(DriveUnit, ToneSplitsAtOneKilohertz)
     for (const auto c : {Case{1.0f, 0.5f, 1.5f}, Case{-1.0f, 1.5f, 0.5f}, Case{0.0f, 1.0f, 1.0f}})
     {
         SCOPED_TRACE(c.tone);
-        drive.type = DriveUnit::Hard;
+        drive.type = DriveUnit::Type::Hard;
         drive.setTone(c.tone);
 
         drive.reset();
@@ -142,7 +142,7 @@ TEST(DriveUnit, MonoBufferReadsChannelZeroAsBothSides)
     EXPECT_TRUE(monoMatchesStereoLeft<DriveUnit>(
         [](DriveUnit& d)
         {
-            d.type = DriveUnit::Tube;
+            d.type = DriveUnit::Type::Tube;
             d.amount = 0.6f;
             d.tone = 0.4f;
             d.mix = 0.7f;
@@ -161,7 +161,7 @@ TEST(DriveUnit, FiniteInputGivesFiniteOutputWithHostileSettings)
         SCOPED_TRACE(type);
         DriveUnit drive;
         drive.prepare(48000.0);
-        drive.type = type;
+        drive.type = static_cast<DriveUnit::Type>(type);
         drive.amount = 1.0f;
         drive.outputGain = 4.0f;
         drive.tone = 1.0f;

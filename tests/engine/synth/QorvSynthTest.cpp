@@ -143,7 +143,7 @@ TEST(QorvSynth, ChangingTheVoiceModeLeavesNoVoiceStuck)
     play(p, {on(60), on(64), on(67)});
     EXPECT_EQ(p.getNumActiveVoices(), 3);
 
-    QorvTest::setPlain(p, "voice_mode", 1.0f);
+    QorvTest::setPlain(p, "voice_mode", Qorv::VoiceMode::Mono);
     play(p, {off(60), off(64), off(67)});
     renderSeconds(p, 1.0);
     EXPECT_EQ(p.getNumActiveVoices(), 0);

@@ -54,8 +54,8 @@ TEST(ModMatrix, OnlySlotsNamingASourceAndADestinationInRangeTakePart)
         ModMatrix matrix;
         matrix.setSlot(3, c.source, c.destination, 0.5f);
         matrix.updateActiveSlots();
-        EXPECT_EQ(matrix.getSlot(3).source, c.expectedSource) << c.source;
-        EXPECT_EQ(matrix.getSlot(3).destination, c.expectedDestination) << c.destination;
+        EXPECT_EQ((int)matrix.getSlot(3).source, c.expectedSource) << c.source;
+        EXPECT_EQ((int)matrix.getSlot(3).destination, c.expectedDestination) << c.destination;
         const bool active = c.expectedSource != 0 && c.expectedDestination != 0;
         EXPECT_EQ(matrix.getNumActiveSlots(), active ? 1 : 0) << c.source << " " << c.destination;
     }
@@ -80,28 +80,32 @@ TEST(ModMatrix, SlotIndexAndAmountAreHeldToTheirRanges)
 TEST(ModMatrix, SlotsOnOneDestinationAddUpAndOthersStayZero)
 {
     ModMatrix matrix;
-    matrix.setSlot(0, Qorv::modSourceLfo1, Qorv::modDestFilterCutoff, 0.5f);
-    matrix.setSlot(4, Qorv::modSourceLfo1, Qorv::modDestFilterCutoff, 0.5f);
-    matrix.setSlot(6, Qorv::modSourceVelocity, Qorv::modDestOsc2Pan, -0.25f);
-    matrix.setSlot(7, Qorv::modSourceOff, Qorv::modDestOsc1Pitch, 1.0f);
+    matrix.setSlot(0, Qorv::choiceValue(Qorv::ModSource::Lfo1), Qorv::choiceValue(Qorv::ModDestination::FilterCutoff),
+                   0.5f);
+    matrix.setSlot(4, Qorv::choiceValue(Qorv::ModSource::Lfo1), Qorv::choiceValue(Qorv::ModDestination::FilterCutoff),
+                   0.5f);
+    matrix.setSlot(6, Qorv::choiceValue(Qorv::ModSource::Velocity), Qorv::choiceValue(Qorv::ModDestination::Osc2Pan),
+                   -0.25f);
+    matrix.setSlot(7, Qorv::choiceValue(Qorv::ModSource::Off), Qorv::choiceValue(Qorv::ModDestination::Osc1Pitch),
+                   1.0f);
     matrix.updateActiveSlots();
 
     ModMatrix::SourceValues sources{};
-    sources[Qorv::modSourceLfo1] = -1.0f;
-    sources[Qorv::modSourceVelocity] = 0.8f;
+    sources[Qorv::ModSource::Lfo1] = -1.0f;
+    sources[Qorv::ModSource::Velocity] = 0.8f;
     matrix.process(sources);
-    EXPECT_FLOAT_EQ(matrix.get(Qorv::modDestFilterCutoff), -1.0f);
-    EXPECT_FLOAT_EQ(matrix.get(Qorv::modDestOsc2Pan), -0.2f);
-    EXPECT_EQ(matrix.get(Qorv::modDestOsc1Pitch), 0.0f);
-    EXPECT_TRUE(matrix.targets(Qorv::modDestFilterCutoff));
-    EXPECT_FALSE(matrix.targets(Qorv::modDestOsc1Pitch));
-    EXPECT_TRUE(matrix.usesSource(Qorv::modSourceVelocity));
-    EXPECT_FALSE(matrix.usesSource(Qorv::modSourceLfo2));
+    EXPECT_FLOAT_EQ(matrix.get(Qorv::ModDestination::FilterCutoff), -1.0f);
+    EXPECT_FLOAT_EQ(matrix.get(Qorv::ModDestination::Osc2Pan), -0.2f);
+    EXPECT_EQ(matrix.get(Qorv::ModDestination::Osc1Pitch), 0.0f);
+    EXPECT_TRUE(matrix.targets(Qorv::ModDestination::FilterCutoff));
+    EXPECT_FALSE(matrix.targets(Qorv::ModDestination::Osc1Pitch));
+    EXPECT_TRUE(matrix.usesSource(Qorv::ModSource::Velocity));
+    EXPECT_FALSE(matrix.usesSource(Qorv::ModSource::Lfo2));
 
     // Each sample starts from zero.
-    sources[Qorv::modSourceLfo1] = 0.5f;
+    sources[Qorv::ModSource::Lfo1] = 0.5f;
     matrix.process(sources);
-    EXPECT_FLOAT_EQ(matrix.get(Qorv::modDestFilterCutoff), 0.5f);
+    EXPECT_FLOAT_EQ(matrix.get(Qorv::ModDestination::FilterCutoff), 0.5f);
 }
 
 //==============================================================================
@@ -141,22 +145,22 @@ TEST(QorvVoice, ControllersFeedTheirSources)
     const struct
     {
         std::function<void(QorvVoice&)> action;
-        int source;
+        Qorv::ModSource source;
         float expected;
     } cases[] = {
-        {[](QorvVoice& v) { v.pitchWheelMoved(8192); }, Qorv::modSourcePitchBend, 0.0f},
-        {[](QorvVoice& v) { v.pitchWheelMoved(0); }, Qorv::modSourcePitchBend, -1.0f},
-        {[](QorvVoice& v) { v.pitchWheelMoved(16383); }, Qorv::modSourcePitchBend, 8191.0f / 8192.0f},
-        {[](QorvVoice& v) { v.controllerMoved(1, 127); }, Qorv::modSourceModWheel, 1.0f},
-        {[](QorvVoice& v) { v.controllerMoved(7, 0); }, Qorv::modSourceModWheel, 1.0f},
-        {[](QorvVoice& v) { v.channelPressureChanged(64); }, Qorv::modSourceAftertouch, 64.0f / 127.0f},
-        {[](QorvVoice& v) { v.setControllerSources(0.25f, std::nanf("")); }, Qorv::modSourceModWheel, 0.25f},
-        {[](QorvVoice&) {}, Qorv::modSourceAftertouch, 0.0f},
+        {[](QorvVoice& v) { v.pitchWheelMoved(8192); }, Qorv::ModSource::PitchBend, 0.0f},
+        {[](QorvVoice& v) { v.pitchWheelMoved(0); }, Qorv::ModSource::PitchBend, -1.0f},
+        {[](QorvVoice& v) { v.pitchWheelMoved(16383); }, Qorv::ModSource::PitchBend, 8191.0f / 8192.0f},
+        {[](QorvVoice& v) { v.controllerMoved(1, 127); }, Qorv::ModSource::ModWheel, 1.0f},
+        {[](QorvVoice& v) { v.controllerMoved(7, 0); }, Qorv::ModSource::ModWheel, 1.0f},
+        {[](QorvVoice& v) { v.channelPressureChanged(64); }, Qorv::ModSource::Aftertouch, 64.0f / 127.0f},
+        {[](QorvVoice& v) { v.setControllerSources(0.25f, std::nanf("")); }, Qorv::ModSource::ModWheel, 0.25f},
+        {[](QorvVoice&) {}, Qorv::ModSource::Aftertouch, 0.0f},
     };
     for (const auto& c : cases)
     {
         c.action(voice);
-        EXPECT_FLOAT_EQ(voice.getSourceValue(c.source), c.expected) << c.source;
+        EXPECT_FLOAT_EQ(voice.getSourceValue(c.source), c.expected) << (int)c.source;
     }
 }
 
@@ -164,21 +168,21 @@ TEST(QorvVoice, NoteStartSetsThePerNoteSources)
 {
     QorvVoice voice;
     startOn(voice, 127, 1.5f, 0);
-    EXPECT_EQ(voice.getSourceValue(Qorv::modSourceVelocity), 1.0f);
-    EXPECT_EQ(voice.getSourceValue(Qorv::modSourceNote), 1.0f);
-    EXPECT_EQ(voice.getSourceValue(Qorv::modSourcePitchBend), -1.0f);
-    const float random = voice.getSourceValue(Qorv::modSourceRandom);
+    EXPECT_EQ(voice.getSourceValue(Qorv::ModSource::Velocity), 1.0f);
+    EXPECT_EQ(voice.getSourceValue(Qorv::ModSource::Note), 1.0f);
+    EXPECT_EQ(voice.getSourceValue(Qorv::ModSource::PitchBend), -1.0f);
+    const float random = voice.getSourceValue(Qorv::ModSource::Random);
     EXPECT_GE(random, -1.0f);
     EXPECT_LT(random, 1.0f);
 
     voice.legatoNoteChange(60, 0.5f, false);
-    EXPECT_EQ(voice.getSourceValue(Qorv::modSourceVelocity), 0.5f);
-    EXPECT_EQ(voice.getSourceValue(Qorv::modSourceNote), 1.0f);
-    EXPECT_EQ(voice.getSourceValue(Qorv::modSourceRandom), random);
+    EXPECT_EQ(voice.getSourceValue(Qorv::ModSource::Velocity), 0.5f);
+    EXPECT_EQ(voice.getSourceValue(Qorv::ModSource::Note), 1.0f);
+    EXPECT_EQ(voice.getSourceValue(Qorv::ModSource::Random), random);
     EXPECT_EQ(voice.soundingNote, 60);
 
     voice.legatoNoteChange(0, 0.5f, true);
-    EXPECT_EQ(voice.getSourceValue(Qorv::modSourceNote), 0.0f);
+    EXPECT_EQ(voice.getSourceValue(Qorv::ModSource::Note), 0.0f);
 }
 
 TEST(QorvVoice, AmpEnvelopeStateDecidesTheLegatoRetrigger)
@@ -232,7 +236,7 @@ TEST(QorvVoice, GlideIsExactWhateverTheStepLength)
     {
         QORVAudioProcessor p;
         QorvTest::setPlain(p, "glide_time", 0.1f);
-        QorvTest::setPlain(p, "glide_mode", 1.0f);
+        QorvTest::setPlain(p, "glide_mode", Qorv::GlideMode::Legato);
         auto& voice = firstVoice(p);
         startOn(voice, 57);
         voice.legatoNoteChange(69, 1.0f, false);
@@ -252,7 +256,7 @@ TEST(QorvVoice, GlideModeAlwaysGlidesFromTheVoicesLastPitch)
     EXPECT_EQ(voice.getCurrentPitch(), 60.0f); // a voice that never played starts from middle C
     EXPECT_EQ(voice.getTargetPitch(), 72.0f);
 
-    QorvTest::setPlain(p, "glide_mode", 1.0f);
+    QorvTest::setPlain(p, "glide_mode", Qorv::GlideMode::Legato);
     startOn(voice, 48);
     EXPECT_EQ(voice.getCurrentPitch(), 48.0f);
 }
@@ -293,7 +297,7 @@ TEST(QorvVoice, EveryPathOfTheRenderRunsWithoutAllocating)
         player.set(o + "_unison_voices", 8.0f);
         player.set(o + "_wt_warp_amount", 50.0f);
     }
-    player.set("osc1_mode", 1.0f);
+    player.set("osc1_mode", Qorv::OscMode::Wavetable);
     player.set("sub_level", 0.5f);
     player.set("noise_level", 0.3f);
     player.set("ring_enabled", 1.0f);

@@ -3,18 +3,11 @@
 #include <gtest/gtest.h>
 
 using namespace VoiceTest;
+using Qorv::ModDestination;
+using Qorv::ModSource;
 
 namespace
 {
-// Sources and destinations by choice index.
-enum
-{
-    lfo1 = 1,
-    velocity = 6,
-    aftertouch = 7,
-    modWheel = 8
-};
-
 double frequencyOfNote(double note)
 {
     return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
@@ -41,9 +34,9 @@ TEST(VoicePlayback, WavetableOscillatorPlaysAt440Hz)
 {
     Player player;
     player.sinePatch();
-    player.set("osc1_mode", 1.0f);
+    player.set("osc1_mode", Qorv::OscMode::Wavetable);
     player.set("osc1_wt_table", 0.0f);
-    player.set("filter_type", 1.0f);
+    player.set("filter_type", Qorv::FilterType::LowPass24);
     player.set("filter_cutoff", 600.0f); // leaves the fundamental for the zero crossings
     const auto out = playSine(player, 69, 1.0);
     EXPECT_NEAR(measureFrequency(out.left, sampleAt(0.05), sampleAt(1.0)), 440.0, 0.44);
@@ -77,7 +70,7 @@ TEST(VoicePlayback, SlotTwoTransposesOnItsOwn)
     player.sinePatch();
     player.set("osc1_level", 0.0f);
     player.set("osc2_level", 0.75f);
-    player.set("osc2_waveform", 3.0f);
+    player.set("osc2_waveform", Qorv::OscWaveform::Sine);
     player.set("osc2_unison_voices", 1.0f);
     player.set("osc2_drift", 0.0f);
     player.set("osc2_semi", -7.0f);
@@ -94,7 +87,7 @@ TEST(VoicePlayback, SubOscillatorSitsOneOrTwoOctavesDownAndIgnoresTransposition)
         player.set("osc1_level", 0.0f);
         player.set("osc1_octave", 2.0f);
         player.set("sub_level", 1.0f);
-        player.set("sub_waveform", 0.0f);
+        player.set("sub_waveform", Qorv::SubWaveform::Sine);
         player.set("sub_octave", (float)octave);
         const auto out = playSine(player, 69, 1.0);
         const double expected = 440.0 * std::pow(2.0, octave);
@@ -138,11 +131,11 @@ TEST(VoicePlayback, PolyPlaysAChordOnSeparateVoices)
 TEST(VoicePlayback, MonoFallsBackToTheHeldKeyAndRetriggersWhileLegatoGlidesOn)
 {
     // Sustain at half level: a retrigger climbs from there toward full level, a legato change stays.
-    for (const int mode : {1, 2})
+    for (const auto mode : {Qorv::VoiceMode::Mono, Qorv::VoiceMode::Legato})
     {
         Player player;
         player.sinePatch();
-        player.set("voice_mode", (float)mode);
+        player.set("voice_mode", mode);
         player.set("amp_attack", 0.2f);
         player.set("amp_decay", 0.01f);
         player.set("amp_sustain", 0.5f);
@@ -152,12 +145,12 @@ TEST(VoicePlayback, MonoFallsBackToTheHeldKeyAndRetriggersWhileLegatoGlidesOn)
         const auto out = player.render(1.5);
 
         const float sustained = peak(out.left, sampleAt(0.4), sampleAt(0.5));
-        EXPECT_NEAR(measureFrequency(out.left, sampleAt(0.6), sampleAt(1.0)), 440.0, 0.5) << mode;
-        EXPECT_NEAR(measureFrequency(out.left, sampleAt(1.05), sampleAt(1.5)), 220.0, 0.3) << mode;
-        EXPECT_EQ(player.processor.getNumActiveVoices(), 1) << mode;
+        EXPECT_NEAR(measureFrequency(out.left, sampleAt(0.6), sampleAt(1.0)), 440.0, 0.5) << (int)mode;
+        EXPECT_NEAR(measureFrequency(out.left, sampleAt(1.05), sampleAt(1.5)), 220.0, 0.3) << (int)mode;
+        EXPECT_EQ(player.processor.getNumActiveVoices(), 1) << (int)mode;
 
         const float afterChange = peak(out.left, sampleAt(0.6), sampleAt(0.62));
-        if (mode == 1)
+        if (mode == Qorv::VoiceMode::Mono)
             EXPECT_GT(afterChange / sustained, 1.3f) << "Mono restarts the envelope";
         else
             EXPECT_NEAR(afterChange / sustained, 1.0f, 0.03f) << "Legato keeps the envelope";
@@ -168,7 +161,7 @@ TEST(VoicePlayback, LegatoRetriggersAVoiceThatIsReleasing)
 {
     Player player;
     player.sinePatch();
-    player.set("voice_mode", 2.0f);
+    player.set("voice_mode", Qorv::VoiceMode::Legato);
     player.set("amp_release", 2.0f);
     player.at(0, noteOn(69));
     player.at(sampleAt(0.3), noteOff(69));
@@ -187,8 +180,8 @@ TEST(VoicePlayback, OctaveGlideLeavesTwelveTimesEToTheMinusOneSemitonesAfterOneG
     {
         Player player;
         player.sinePatch();
-        player.set("voice_mode", 2.0f);
-        player.set("glide_mode", 1.0f); // Legato: the first note starts in place
+        player.set("voice_mode", Qorv::VoiceMode::Legato);
+        player.set("glide_mode", Qorv::GlideMode::Legato); // the first note starts in place
         player.set("glide_time", glideTime);
         player.at(0, noteOn(57));
         player.at(sampleAt(0.3), noteOn(69));
@@ -243,9 +236,9 @@ TEST(VoicePlayback, LfoVibratoRunsAtTheTempoSyncedRate)
     player.processor.setPlayHead(&tempo);
     player.sinePatch();
     player.set("lfo1_sync_enabled", 1.0f);
-    player.set("lfo1_rate_sync", 9.0f); // 1/8: half a beat, 3 Hz at 90 BPM
+    player.set("lfo1_rate_sync", Qorv::SyncDivision::Eighth); // half a beat, 3 Hz at 90 BPM
     player.set("lfo1_amount", 1.0f);
-    player.setSlot(1, lfo1, 1, 1.0f / 24.0f); // one semitone either way
+    player.setSlot(1, ModSource::Lfo1, ModDestination::Osc1Pitch, 1.0f / 24.0f); // one semitone either way
     const auto out = playSine(player, 69, 2.5);
 
     // Instantaneous frequency per cycle, then the times at which it rises through its mean.
@@ -291,77 +284,97 @@ TEST(VoicePlayback, MatrixDestinationsFollowTheirLaws)
     {
         const char* name;
         Settings base;
-        int destination;
+        ModDestination destination;
         float amount;
         Settings equivalent;
         // Pitch laws go through the table-based 2^x (relative error up to 6e-6), whose phase drift a saw shows.
         double tolerance = 0.01;
     } cases[] = {
-        {"OSC 1 Pitch: 24 semitones per unit", {}, 1, 0.5f, {{"osc1_octave", 1.0f}}, 0.03},
+        {"OSC 1 Pitch: 24 semitones per unit", {}, ModDestination::Osc1Pitch, 0.5f, {{"osc1_octave", 1.0f}}, 0.03},
         {"OSC 2 Pitch",
          {{"osc1_level", 0.0f},
           {"osc2_level", 0.75f},
           {"osc2_unison_voices", 1},
           {"osc2_drift", 0},
           {"osc2_unison_phase", 1}},
-         2,
+         ModDestination::Osc2Pitch,
          7.0f / 24.0f,
          {{"osc2_semi", 7.0f}},
          0.03},
-        {"OSC 1 Level: added to the level", {}, 3, -0.25f, {{"osc1_level", 0.5f}}},
-        {"Sub Level", {{"sub_level", 0.0f}}, 11, 0.5f, {{"sub_level", 0.5f}}},
-        {"OSC 1 Pan: added to the pan", {}, 5, 0.5f, {{"osc1_pan", 0.5f}}},
-        {"OSC 1 PW: added to the width", {{"osc1_waveform", 1.0f}}, 7, -0.25f, {{"osc1_pulse_width", 25.0f}}},
-        {"OSC 1 Detune: added to the detune", {{"osc1_unison_voices", 3.0f}}, 9, 0.5f, {{"osc1_unison_detune", 75.0f}}},
+        {"OSC 1 Level: added to the level", {}, ModDestination::Osc1Level, -0.25f, {{"osc1_level", 0.5f}}},
+        {"Sub Level", {{"sub_level", 0.0f}}, ModDestination::SubLevel, 0.5f, {{"sub_level", 0.5f}}},
+        {"OSC 1 Pan: added to the pan", {}, ModDestination::Osc1Pan, 0.5f, {{"osc1_pan", 0.5f}}},
+        {"OSC 1 PW: added to the width",
+         {{"osc1_waveform", Qorv::choiceValue(Qorv::OscWaveform::Square)}},
+         ModDestination::Osc1PulseWidth,
+         -0.25f,
+         {{"osc1_pulse_width", 25.0f}}},
+        {"OSC 1 Detune: added to the detune",
+         {{"osc1_unison_voices", 3.0f}},
+         ModDestination::Osc1Detune,
+         0.5f,
+         {{"osc1_unison_detune", 75.0f}}},
         {"Filter Cutoff: six octaves per unit",
-         {{"filter_cutoff", 500.0f}, {"filter_type", 1.0f}},
-         13,
+         {{"filter_cutoff", 500.0f}, {"filter_type", Qorv::choiceValue(Qorv::FilterType::LowPass24)}},
+         ModDestination::FilterCutoff,
          0.5f,
          {{"filter_cutoff", 4000.0f}}},
-        {"Filter Resonance", {{"filter_cutoff", 2000.0f}}, 14, 0.5f, {{"filter_resonance", 0.6f}}},
-        {"Filter Drive", {}, 15, 0.5f, {{"filter_drive", 0.5f}}},
+        {"Filter Resonance",
+         {{"filter_cutoff", 2000.0f}},
+         ModDestination::FilterResonance,
+         0.5f,
+         {{"filter_resonance", 0.6f}}},
+        {"Filter Drive", {}, ModDestination::FilterDrive, 0.5f, {{"filter_drive", 0.5f}}},
         {"Filter Env Amt: added to the envelope amount",
          {{"filter_cutoff", 300.0f}, {"filterEnv_decay", 0.1f}, {"filterEnv_sustain", 0.3f}},
-         16,
+         ModDestination::FilterEnvAmount,
          0.5f,
          {{"filter_env_amount", 0.5f}}},
         {"LFO 1 Amount",
-         {{"lfo1_rate_free", 5.0f}, {"modslot2_source", 1}, {"modslot2_dest", 1}, {"modslot2_amount", 0.1f}},
-         17,
+         {{"lfo1_rate_free", 5.0f},
+          {"modslot2_source", Qorv::choiceValue(ModSource::Lfo1)},
+          {"modslot2_dest", Qorv::choiceValue(ModDestination::Osc1Pitch)},
+          {"modslot2_amount", 0.1f}},
+         ModDestination::Lfo1Amount,
          0.5f,
          {{"lfo1_amount", 0.5f}}},
         {"LFO 1 Rate: four octaves per unit",
          {{"lfo1_rate_free", 2.0f},
           {"lfo1_amount", 1.0f},
-          {"modslot2_source", 1},
-          {"modslot2_dest", 1},
+          {"modslot2_source", Qorv::choiceValue(ModSource::Lfo1)},
+          {"modslot2_dest", Qorv::choiceValue(ModDestination::Osc1Pitch)},
           {"modslot2_amount", 0.1f}},
-         19,
+         ModDestination::Lfo1Rate,
          0.25f,
          {{"lfo1_rate_free", 4.0f}},
          0.03},
-        {"Master Volume: 24 dB per unit", {}, 21, 0.25f, {{"master_volume", 6.0f}}},
-        {"Master Pan", {}, 22, 0.5f, {{"master_pan", 0.5f}}},
-        {"OSC 1 WT Pos", {{"osc1_mode", 1.0f}, {"osc1_wt_table", 0.0f}}, 23, 0.5f, {{"osc1_wt_position", 50.0f}}},
+        {"Master Volume: 24 dB per unit", {}, ModDestination::MasterVolume, 0.25f, {{"master_volume", 6.0f}}},
+        {"Master Pan", {}, ModDestination::MasterPan, 0.5f, {{"master_pan", 0.5f}}},
+        {"OSC 1 WT Pos",
+         {{"osc1_mode", Qorv::choiceValue(Qorv::OscMode::Wavetable)}, {"osc1_wt_table", 0.0f}},
+         ModDestination::Osc1WtPosition,
+         0.5f,
+         {{"osc1_wt_position", 50.0f}}},
         {"OSC 1 WT W Amt",
-         {{"osc1_mode", 1.0f}, {"osc1_wt_warp_mode", 1.0f}},
-         25,
+         {{"osc1_mode", Qorv::choiceValue(Qorv::OscMode::Wavetable)},
+          {"osc1_wt_warp_mode", Qorv::choiceValue(Qorv::WarpMode::Bend)}},
+         ModDestination::Osc1WarpAmount,
          0.5f,
          {{"osc1_wt_warp_amount", 50.0f}}},
     };
 
-    const auto renderWith = [](const Settings& base, const Settings& extra, int destination, float amount)
+    const auto renderWith = [](const Settings& base, const Settings& extra, ModDestination destination, float amount)
     {
         Player player;
         player.sinePatch();
-        player.set("osc1_waveform", 0.0f); // a saw, so that filter and level laws have something to act on
+        player.set("osc1_waveform", Qorv::OscWaveform::Saw); // so that filter and level laws have something to act on
         player.set("osc1_pan", 0.0f);
         for (const auto& s : base)
             player.set(s.first, s.second);
         for (const auto& s : extra)
             player.set(s.first, s.second);
-        if (destination > 0)
-            player.setSlot(1, velocity, destination, amount);
+        if (destination != ModDestination::Off)
+            player.setSlot(1, ModSource::Velocity, destination, amount);
         player.at(0, noteOn(69, 127));
         return player.render(0.3);
     };
@@ -369,10 +382,12 @@ TEST(VoicePlayback, MatrixDestinationsFollowTheirLaws)
     for (const auto& c : cases)
     {
         const auto modulated = renderWith(c.base, {}, c.destination, c.amount);
-        const auto expected = renderWith(c.base, c.equivalent, 0, 0.0f);
-        const auto unmodulated = renderWith(c.base, {}, 0, 0.0f);
+        const auto expected = renderWith(c.base, c.equivalent, ModDestination::Off, 0.0f);
+        const auto unmodulated = renderWith(c.base, {}, ModDestination::Off, 0.0f);
         // The master stage glides to its modulation over 20 ms.
-        const int from = c.destination == 21 || c.destination == 22 ? sampleAt(0.05) : 0;
+        const int from = c.destination == ModDestination::MasterVolume || c.destination == ModDestination::MasterPan
+                             ? sampleAt(0.05)
+                             : 0;
         const int to = sampleAt(0.3);
         EXPECT_LT(relativeDifference(modulated.left, expected.left, from, to), c.tolerance) << c.name;
         EXPECT_LT(relativeDifference(modulated.right, expected.right, from, to), c.tolerance) << c.name;
@@ -385,19 +400,25 @@ TEST(VoicePlayback, MatrixDestinationsFollowTheirLaws)
 
 TEST(VoicePlayback, SlotsOnOneDestinationAddUpAndEmptySlotsDoNothing)
 {
-    const auto render = [](std::initializer_list<std::array<float, 3>> slots, float semi)
+    using Route = std::tuple<ModSource, ModDestination, float>;
+    const auto render = [](std::initializer_list<Route> slots, float semi)
     {
         Player player;
         player.sinePatch();
         player.set("osc1_semi", semi);
         int n = 1;
-        for (const auto& s : slots)
-            player.setSlot(n++, (int)s[0], (int)s[1], s[2]);
+        for (const auto& [source, destination, amount] : slots)
+            player.setSlot(n++, source, destination, amount);
         player.at(0, noteOn(69, 127));
         return player.render(0.3);
     };
-    const auto twoSlots = render({{6, 1, 0.25f}, {6, 1, 0.25f}}, 0.0f);
-    const auto offSlots = render({{0, 1, 1.0f}, {6, 0, 1.0f}, {6, 1, 0.0f}}, 0.0f);
+    const auto twoSlots = render({{ModSource::Velocity, ModDestination::Osc1Pitch, 0.25f},
+                                  {ModSource::Velocity, ModDestination::Osc1Pitch, 0.25f}},
+                                 0.0f);
+    const auto offSlots = render({{ModSource::Off, ModDestination::Osc1Pitch, 1.0f},
+                                  {ModSource::Velocity, ModDestination::Off, 1.0f},
+                                  {ModSource::Velocity, ModDestination::Osc1Pitch, 0.0f}},
+                                 0.0f);
     const auto plain = render({}, 0.0f);
     const auto octave = render({}, 12.0f);
     EXPECT_LT(relativeDifference(twoSlots.left, octave.left, 0, sampleAt(0.3)), 0.01);
@@ -406,21 +427,21 @@ TEST(VoicePlayback, SlotsOnOneDestinationAddUpAndEmptySlotsDoNothing)
 
 TEST(VoicePlayback, EveryWarpKeepsThePitchAndChangesTheWave)
 {
-    const auto render = [](int warpMode)
+    const auto render = [](Qorv::WarpMode warpMode)
     {
         Player player;
         player.sinePatch();
-        player.set("osc1_mode", 1.0f);
+        player.set("osc1_mode", Qorv::OscMode::Wavetable);
         player.set("osc1_wt_table", 0.0f);
-        player.set("osc1_wt_warp_mode", (float)warpMode);
+        player.set("osc1_wt_warp_mode", warpMode);
         player.set("osc1_wt_warp_amount", 60.0f);
         player.at(0, noteOn(69));
         return player.render(0.3);
     };
 
-    const auto off = render(0);
+    const auto off = render(Qorv::WarpMode::Off);
     const double period = rate / 440.0;
-    for (const int mode : {1, 2, 3})
+    for (const auto mode : {Qorv::WarpMode::Bend, Qorv::WarpMode::Sync, Qorv::WarpMode::Mirror})
     {
         const auto warped = render(mode);
         // Periodic at 440 Hz: the signal one period later is the same (up to the jitter of the hard sync's restart,
@@ -435,8 +456,9 @@ TEST(VoicePlayback, EveryWarpKeepsThePitchAndChangesTheWave)
             diff += (later - warped.left[(size_t)i]) * (later - warped.left[(size_t)i]);
             ref += (double)warped.left[(size_t)i] * warped.left[(size_t)i];
         }
-        EXPECT_LT(std::sqrt(diff / ref), 0.1) << "warp " << mode;
-        EXPECT_GT(relativeDifference(warped.left, off.left, sampleAt(0.05), sampleAt(0.25)), 0.1) << "warp " << mode;
+        EXPECT_LT(std::sqrt(diff / ref), 0.1) << "warp " << (int)mode;
+        EXPECT_GT(relativeDifference(warped.left, off.left, sampleAt(0.05), sampleAt(0.25)), 0.1)
+            << "warp " << (int)mode;
     }
 }
 
@@ -464,20 +486,20 @@ TEST(VoicePlayback, NewNoteStartsWithTheWheelAndPressureWhereTheyStand)
     const struct
     {
         juce::MidiMessage controller;
-        int source;
-    } cases[] = {{juce::MidiMessage::controllerEvent(1, 1, 127), modWheel},
-                 {juce::MidiMessage::channelPressureChange(1, 127), aftertouch}};
+        ModSource source;
+    } cases[] = {{juce::MidiMessage::controllerEvent(1, 1, 127), ModSource::ModWheel},
+                 {juce::MidiMessage::channelPressureChange(1, 127), ModSource::Aftertouch}};
 
     for (const auto& c : cases)
     {
         Player player;
         player.sinePatch();
-        player.setSlot(1, c.source, 1, 0.5f); // one octave at full scale
+        player.setSlot(1, c.source, ModDestination::Osc1Pitch, 0.5f); // one octave at full scale
         player.at(0, c.controller);
         player.render(0.05);
         player.at(0, noteOn(69));
         const auto out = player.render(0.3);
-        EXPECT_NEAR(measureFrequency(out.left, sampleAt(0.02), sampleAt(0.3)), 880.0, 0.9) << c.source;
+        EXPECT_NEAR(measureFrequency(out.left, sampleAt(0.02), sampleAt(0.3)), 880.0, 0.9) << (int)c.source;
     }
 }
 
@@ -491,7 +513,7 @@ TEST(VoicePlayback, BeforeThePrepareCallTheVoicesRunAt48kHz)
 
 TEST(VoicePlayback, PitchFarAboveNyquistStaysSilentAndFinite)
 {
-    for (const float mode : {0.0f, 1.0f})
+    for (const auto mode : {Qorv::OscMode::Subtractive, Qorv::OscMode::Wavetable})
     {
         Player player;
         player.set("osc1_mode", mode);
@@ -501,7 +523,7 @@ TEST(VoicePlayback, PitchFarAboveNyquistStaysSilentAndFinite)
             player.set(juce::String(osc) + "_octave", 2.0f);
             player.set(juce::String(osc) + "_semi", 12.0f);
             player.set(juce::String(osc) + "_unison_voices", 8.0f);
-            player.set(juce::String(osc) + "_wt_warp_mode", 2.0f);
+            player.set(juce::String(osc) + "_wt_warp_mode", Qorv::WarpMode::Sync);
             player.set(juce::String(osc) + "_wt_warp_amount", 100.0f);
         }
         player.set("sub_level", 1.0f);
@@ -510,14 +532,15 @@ TEST(VoicePlayback, PitchFarAboveNyquistStaysSilentAndFinite)
         player.set("ring_level", 1.0f);
         player.set("pitch_bend_range", 24.0f);
         for (int slot = 1; slot <= 8; ++slot)
-            player.setSlot(slot, velocity, slot <= 4 ? 1 : 2, 1.0f);
+            player.setSlot(slot, ModSource::Velocity, slot <= 4 ? ModDestination::Osc1Pitch : ModDestination::Osc2Pitch,
+                           1.0f);
         player.at(0, juce::MidiMessage::pitchWheel(1, 16383));
         player.at(0, noteOn(127));
         const auto out = player.render(0.3);
         for (const auto* channel : {&out.left, &out.right})
             for (const float s : *channel)
                 ASSERT_TRUE(std::isfinite(s));
-        EXPECT_LT(peak(out.left, 0, (int)out.left.size()), 0.01f) << mode;
+        EXPECT_LT(peak(out.left, 0, (int)out.left.size()), 0.01f) << (int)mode;
     }
 }
 
@@ -528,8 +551,8 @@ TEST(VoicePlayback, KeyTrackingAndVelocityToFilterEnvelopeFollowTheirLaws)
     {
         Player player;
         player.sinePatch();
-        player.set("osc1_waveform", 0.0f);
-        player.set("filter_type", 1.0f);
+        player.set("osc1_waveform", Qorv::OscWaveform::Saw);
+        player.set("filter_type", Qorv::FilterType::LowPass24);
         player.set("filterEnv_decay", 0.1f);
         player.set("filterEnv_sustain", 0.2f);
         for (const auto& s : settings)
