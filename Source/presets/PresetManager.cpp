@@ -27,6 +27,29 @@ PresetManager::PresetManager(juce::AudioProcessorValueTreeState& tree, const juc
 {
 }
 
+PresetManager::~PresetManager()
+{
+    cancelPendingUpdate();
+}
+
+void PresetManager::addListener(Listener* listener)
+{
+    listeners.add(listener);
+}
+
+void PresetManager::removeListener(Listener* listener)
+{
+    listeners.remove(listener);
+}
+
+void PresetManager::handleAsyncUpdate()
+{
+    // GCC takes the list's own bookkeeping of its running iteration for a dangling pointer.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdangling-pointer")
+    listeners.call([this](Listener& l) { l.currentPresetChanged(*this); });
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+}
+
 juce::File PresetManager::getFactoryPresetFolder()
 {
     return getAssetsDirectory().getChildFile("FactoryPresets");
@@ -133,23 +156,29 @@ bool PresetManager::selectPreset(int index)
         return false;
     currentPresetName.clear();
     currentPresetIndex = index;
+    triggerAsyncUpdate();
     return true;
+}
+
+void PresetManager::step(int direction)
+{
+    const juce::ScopedLock sl(lock);
+    const int n = (int)presets.size();
+    const int from = currentPresetIndex.load();
+    // The last try is the current entry itself, which a one-entry list steps to.
+    for (int distance = 1; distance <= n; ++distance)
+        if (selectPreset(((from + direction * distance) % n + n) % n))
+            return;
 }
 
 void PresetManager::previousPreset()
 {
-    const juce::ScopedLock sl(lock);
-    const int n = (int)presets.size();
-    if (n > 0)
-        selectPreset((currentPresetIndex.load() + n - 1) % n);
+    step(-1);
 }
 
 void PresetManager::nextPreset()
 {
-    const juce::ScopedLock sl(lock);
-    const int n = (int)presets.size();
-    if (n > 0)
-        selectPreset((currentPresetIndex.load() + 1) % n);
+    step(1);
 }
 
 void PresetManager::resetToInit()
@@ -193,6 +222,7 @@ bool PresetManager::loadUserPreset(const juce::File& file)
     const juce::ScopedLock sl(lock);
     applyState(state);
     currentPresetName = file.getFileNameWithoutExtension();
+    triggerAsyncUpdate();
     return true;
 }
 
@@ -221,6 +251,7 @@ bool PresetManager::saveUserPreset(const juce::File& chosen)
         return false;
     currentPresetName = file.getFileNameWithoutExtension();
     scanUserPresets();
+    triggerAsyncUpdate();
     return true;
 }
 

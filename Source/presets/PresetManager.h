@@ -17,9 +17,22 @@ namespace Qorv
 // The editor (message thread) and the host's program calls (any thread) drive the manager at the same time, so its
 // operations are serialised by a lock of its own; the audio thread never calls it. The host's program queries
 // (the list, its names, the index) take no lock, so they never wait for a preset being applied.
-class PresetManager
+class PresetManager : private juce::AsyncUpdater
 {
 public:
+    // Told on the message thread that the current preset (its index or shown name) may have changed: a selection,
+    // a step, a reset to "INIT", a loaded or saved file or the host's program change. Always asynchronous, even
+    // for a change made on the message thread: the change may come from a host thread while the manager's lock is
+    // held, and a listener that selects a preset itself must not re-enter the change that called it. Changes close
+    // together arrive as one call, so read the manager's current state rather than counting calls. Never called
+    // after the listener was removed or the manager destroyed.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void currentPresetChanged(PresetManager& manager) = 0;
+    };
+
     struct Preset
     {
         juce::String name;
@@ -37,6 +50,11 @@ public:
 
     explicit PresetManager(juce::AudioProcessorValueTreeState& tree,
                            const juce::File& factoryFolder = getFactoryPresetFolder());
+    ~PresetManager() override;
+
+    // Message thread only.
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
 
     // The folder "FactoryPresets" of the assets directory.
     static juce::File getFactoryPresetFolder();
@@ -57,6 +75,8 @@ public:
     // Applies the entry and makes it current. An index outside the list, or an entry that fails to apply, changes
     // nothing (no parameter, index or name). Returns whether the entry was applied.
     bool selectPreset(int index);
+    // Step to the neighbouring entry, wrapping at both ends. An entry that fails to apply (a factory file that
+    // broke or vanished since start-up) is passed over for the one after it, at most once round the list.
     void previousPreset();
     void nextPreset();
     void resetToInit();
@@ -92,11 +112,14 @@ private:
     static std::vector<Preset> makePresetList(const juce::File& factoryFolder);
     bool applyBuiltIn(const BuiltInPreset& preset);
     bool applyPlainValue(juce::RangedAudioParameter& parameter, double plainValue);
+    void step(int direction);
+    void handleAsyncUpdate() override;
 
     mutable juce::CriticalSection lock; // recursive: apply functions call back into the manager
     std::vector<UserPreset> userPresets;
     juce::ValueTree defaultState;
     juce::String currentPresetName;
+    juce::ListenerList<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE(PresetManager)
 };

@@ -153,6 +153,49 @@ TEST_F(PresetManagerTest, FactoryFileThatVanishedOrBrokeChangesNothing)
     }
 }
 
+// A factory file that broke or vanished after start-up is passed over by stepping, in both directions, instead
+// of stopping every step in front of it.
+TEST_F(PresetManagerTest, SteppingPassesOverAFactoryFileThatFails)
+{
+    const auto a = folder.write("A.qrvpreset", presetText({{"filter_cutoff", "300"}}));
+    const auto b = folder.write("B.qrvpreset", presetText({{"filter_cutoff", "400"}}));
+    folder.write("C.qrvpreset", presetText({{"filter_cutoff", "600"}}));
+    Qorv::PresetManager factory(processor.apvts, folder.dir);
+    factory.captureDefaultState();
+
+    for (auto breakIt : {std::function<void()>([&] { b.replaceWithText("<QORV><PARAM"); }),
+                         std::function<void()>([&] { b.deleteFile(); })})
+    {
+        breakIt();
+        ASSERT_TRUE(factory.selectPreset(31));
+        factory.nextPreset();
+        EXPECT_EQ(factory.getCurrentPresetIndex(), 33);
+        EXPECT_EQ(factory.getCurrentPresetName(), "C");
+        EXPECT_NEAR(plainValue(processor, "filter_cutoff"), 600.0f, 0.01f);
+        factory.previousPreset();
+        EXPECT_EQ(factory.getCurrentPresetIndex(), 31);
+        EXPECT_NEAR(plainValue(processor, "filter_cutoff"), 300.0f, 0.01f);
+    }
+
+    // Without a default state only the files ("A" 31 and "C" 32 now) apply: a step goes round the list to one
+    // that works, and gives up after one round when none does.
+    Qorv::PresetManager filesOnly(processor.apvts, folder.dir);
+    filesOnly.nextPreset();
+    EXPECT_EQ(filesOnly.getCurrentPresetIndex(), 31);
+    filesOnly.previousPreset();
+    EXPECT_EQ(filesOnly.getCurrentPresetIndex(), 32);
+    a.deleteFile();
+    folder.file("C.qrvpreset").deleteFile();
+    filesOnly.nextPreset();
+    EXPECT_EQ(filesOnly.getCurrentPresetIndex(), 32);
+    EXPECT_EQ(filesOnly.getCurrentPresetName(), "C");
+}
+
+TEST_F(PresetManagerTest, FactoryFolderIsFactoryPresetsInTheAssets)
+{
+    EXPECT_EQ(Qorv::PresetManager::getFactoryPresetFolder(), Qorv::getAssetsDirectory().getChildFile("FactoryPresets"));
+}
+
 TEST_F(PresetManagerTest, UserFolderIsScannedSortedWithoutFolders)
 {
     for (const auto* name : {"beta", "Alpha", "gamma"})
@@ -297,4 +340,96 @@ TEST_F(PresetManagerTest, ProgramQueriesAnswerWhileAPresetIsApplied)
     ASSERT_TRUE(asker.answer.valid());
     EXPECT_TRUE(asker.answeredInTime);
     EXPECT_EQ(asker.answer.get(), "SEGFAULT/31");
+}
+
+namespace
+{
+struct PresetRecorder : Qorv::PresetManager::Listener
+{
+    int calls = 0;
+    bool allOnMessageThread = true;
+    juce::String seenName;
+    int seenIndex = -1;
+    void currentPresetChanged(Qorv::PresetManager& m) override
+    {
+        ++calls;
+        allOnMessageThread = allOnMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+        seenName = m.getCurrentPresetName();
+        seenIndex = m.getCurrentPresetIndex();
+    }
+};
+} // namespace
+
+// Every way the current preset changes reaches every listener on the message thread, after the change and never
+// inside it, also when the host changes the program on a thread of its own. Failed changes tell nobody.
+TEST_F(PresetManagerTest, ListenersHearEveryChangeOfTheCurrentPresetOnTheMessageThread)
+{
+    const auto mine = folder.write("Mine.qrvpreset", presetText({{"filter_cutoff", "500"}}));
+    writeUserPreset("Listed.qrvpreset", presetText({{"filter_cutoff", "700"}}));
+    manager.scanUserPresets();
+    QorvTest::pumpMessages();
+    PresetRecorder first, second;
+    manager.addListener(&first);
+    manager.addListener(&second);
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> make;
+        int index; // -1: no call expected
+        const char* shown;
+    };
+    const std::vector<Change> changes{
+        {"select", [&] { manager.selectPreset(4); }, 4, "SEGFAULT"},
+        {"next", [&] { manager.nextPreset(); }, 5, "ICE_CUTTER"},
+        {"previous", [&] { manager.previousPreset(); }, 4, "SEGFAULT"},
+        {"file", [&] { manager.loadUserPreset(mine); }, 4, "Mine"},
+        {"listed file", [&] { manager.loadUserPresetByIndex(0); }, 4, "Listed"},
+        {"save", [&] { manager.saveUserPreset(Qorv::PresetManager::getUserPresetFolder().getChildFile("Saved")); }, 4,
+         "Saved"},
+        {"init", [&] { manager.resetToInit(); }, 0, "INIT"},
+        {"host on its thread", [&] { std::thread([&] { processor.setCurrentProgram(7); }).join(); }, 7,
+         manager.getPresetName(7).toRawUTF8()},
+        {"index outside", [&] { manager.selectPreset(-1); }, -1, ""},
+        {"missing file", [&] { manager.loadUserPreset(folder.file("Gone.qrvpreset")); }, -1, ""},
+    };
+    for (const auto& c : changes)
+    {
+        first.calls = second.calls = 0;
+        c.make();
+        EXPECT_EQ(first.calls, 0) << c.name; // delivered later, never from inside the change
+        QorvTest::pumpMessages();
+        const int expected = c.index >= 0 ? 1 : 0;
+        EXPECT_EQ(first.calls, expected) << c.name;
+        EXPECT_EQ(second.calls, expected) << c.name;
+        if (c.index >= 0)
+        {
+            EXPECT_EQ(first.seenIndex, c.index) << c.name;
+            EXPECT_EQ(first.seenName, c.shown) << c.name;
+        }
+    }
+    EXPECT_TRUE(first.allOnMessageThread);
+    EXPECT_TRUE(second.allOnMessageThread);
+
+    // A listener removed while a change is pending is not called; the others still are.
+    first.calls = second.calls = 0;
+    manager.selectPreset(9);
+    manager.removeListener(&first);
+    QorvTest::pumpMessages();
+    EXPECT_EQ(first.calls, 0);
+    EXPECT_EQ(second.calls, 1);
+    manager.removeListener(&second);
+}
+
+TEST_F(PresetManagerTest, NoListenerIsCalledAfterTheManagerIsGone)
+{
+    PresetRecorder recorder;
+    {
+        Qorv::PresetManager other(processor.apvts, folder.dir);
+        other.captureDefaultState();
+        other.addListener(&recorder);
+        ASSERT_TRUE(other.selectPreset(2));
+    }
+    QorvTest::pumpMessages();
+    EXPECT_EQ(recorder.calls, 0);
 }

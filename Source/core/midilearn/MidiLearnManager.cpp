@@ -45,12 +45,31 @@ MidiLearnManager::MidiLearnManager()
 
 MidiLearnManager::~MidiLearnManager()
 {
+    cancelPendingUpdate();
     masterReference.clear();
 }
 
 void MidiLearnManager::setParameterTree(juce::AudioProcessorValueTreeState* tree)
 {
     apvts = tree;
+}
+
+void MidiLearnManager::addListener(Listener* listener)
+{
+    listeners.add(listener);
+}
+
+void MidiLearnManager::removeListener(Listener* listener)
+{
+    listeners.remove(listener);
+}
+
+void MidiLearnManager::handleAsyncUpdate()
+{
+    // GCC takes the list's own bookkeeping of its running iteration for a dangling pointer.
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wdangling-pointer")
+    listeners.call([this](Listener& l) { l.midiLearnChanged(*this); });
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 }
 
 juce::RangedAudioParameter* MidiLearnManager::findParameter(const juce::String& parameterID) const
@@ -64,9 +83,21 @@ void MidiLearnManager::startLearning(const juce::String& parameterID)
 {
     auto* parameter = findParameter(parameterID);
     if (parameter == nullptr)
+    {
+        // Keeping the earlier arm would bind the next controller to a parameter the user no longer asked for.
+        stopLearning();
         return;
+    }
     learnParameterID = parameterID;
     learnIndex.store(parameter->getParameterIndex());
+    triggerAsyncUpdate();
+}
+
+void MidiLearnManager::stopLearning()
+{
+    learnIndex.store(-1);
+    learnParameterID.clear();
+    triggerAsyncUpdate();
 }
 
 juce::String MidiLearnManager::getLearnParameterID() const
@@ -80,73 +111,112 @@ int MidiLearnManager::getCCForParameter(const juce::String& parameterID) const
     return it == mappings.end() ? -1 : it->second;
 }
 
-bool MidiLearnManager::removeWithoutSaving(const juce::String& parameterID)
+bool MidiLearnManager::Bindings::unbind(const juce::String& parameterID)
 {
-    const auto it = mappings.find(parameterID);
-    if (it == mappings.end())
+    const auto it = byParameter.find(parameterID);
+    if (it == byParameter.end())
         return false;
     if (juce::isPositiveAndBelow(it->second, numControllers))
-        ccTable[(size_t)it->second].store(nullptr);
-    mappings.erase(it);
+        table[(size_t)it->second] = nullptr;
+    byParameter.erase(it);
     return true;
 }
 
-void MidiLearnManager::assignWithoutSaving(int controller, const juce::String& parameterID)
+void MidiLearnManager::Bindings::bind(int controller, const juce::String& parameterID,
+                                      juce::RangedAudioParameter* parameter)
+{
+    // One controller per parameter and one parameter per controller: the new binding takes both from older ones.
+    unbind(parameterID);
+    if (auto* previous = table[(size_t)controller])
+        byParameter.erase(previous->paramID);
+    table[(size_t)controller] = parameter;
+    byParameter[parameterID] = controller;
+}
+
+MidiLearnManager::Bindings MidiLearnManager::current() const
+{
+    Bindings bindings;
+    bindings.byParameter = mappings;
+    for (size_t i = 0; i < ccTable.size(); ++i)
+        bindings.table[i] = ccTable[i].load();
+    return bindings;
+}
+
+void MidiLearnManager::publish(Bindings next)
+{
+    // The audio thread reads the table without a lock, so only the entries that differ are written: a controller
+    // whose binding stays is never seen unmapped while another binding changes.
+    bool changed = false;
+    for (size_t i = 0; i < ccTable.size(); ++i)
+    {
+        if (ccTable[i].load() != next.table[i])
+        {
+            ccTable[i].store(next.table[i]);
+            changed = true;
+        }
+    }
+    if (mappings != next.byParameter)
+    {
+        mappings = std::move(next.byParameter);
+        changed = true;
+    }
+    if (changed)
+        triggerAsyncUpdate();
+}
+
+MidiLearnManager::Bindings MidiLearnManager::parse(const juce::ValueTree& tree) const
+{
+    Bindings bindings;
+    if (!tree.hasType(midiLearnType))
+        return bindings;
+
+    for (const auto& child : tree)
+    {
+        if (!child.hasType(mapType))
+            continue;
+        const auto parameterID = child.getProperty(paramProperty, juce::String()).toString();
+        const int controller = child.getProperty(ccProperty).toString().getIntValue();
+        if (auto* parameter = findParameter(parameterID);
+            parameter != nullptr && juce::isPositiveAndBelow(controller, numControllers))
+            bindings.bind(controller, parameterID, parameter);
+    }
+    return bindings;
+}
+
+std::optional<MidiLearnManager::Bindings> MidiLearnManager::parseStoredText(const juce::String& text) const
+{
+    if (text.isEmpty())
+        return Bindings{};
+    if (auto xml = Qorv::parseUntrustedXml(text))
+        return parse(juce::ValueTree::fromXml(*xml));
+    return std::nullopt;
+}
+
+MidiLearnManager::Bindings MidiLearnManager::reloadFromSettings()
+{
+    // Another instance may have changed the bindings since we read them; start from what is stored.
+    auto stored = parseStoredText(readStoredText());
+    return stored.has_value() ? std::move(*stored) : current();
+}
+
+void MidiLearnManager::assignCC(int controller, const juce::String& parameterID)
 {
     auto* parameter = findParameter(parameterID);
     if (parameter == nullptr || !juce::isPositiveAndBelow(controller, numControllers))
         return;
 
-    removeWithoutSaving(parameterID);
-
-    if (auto* previous = ccTable[(size_t)controller].load())
-    {
-        for (auto it = mappings.begin(); it != mappings.end();)
-        {
-            if (findParameter(it->first) == previous)
-                it = mappings.erase(it);
-            else
-                ++it;
-        }
-    }
-
-    ccTable[(size_t)controller].store(parameter);
-    mappings[parameterID] = controller;
-}
-
-void MidiLearnManager::reloadFromSettings()
-{
-    // Another instance may have changed the bindings since we read them; start from what is stored.
-    const juce::ScopedValueSetter<bool> guard(loading, true);
-    applyStoredText(readStoredText());
-}
-
-void MidiLearnManager::assignCC(int controller, const juce::String& parameterID)
-{
-    if (findParameter(parameterID) == nullptr || !juce::isPositiveAndBelow(controller, numControllers))
-        return;
-
-    if (loading)
-    {
-        assignWithoutSaving(controller, parameterID);
-        return;
-    }
-
-    reloadFromSettings();
-    assignWithoutSaving(controller, parameterID);
+    auto next = reloadFromSettings();
+    next.bind(controller, parameterID, parameter);
+    publish(std::move(next));
     saveToSettings();
 }
 
 void MidiLearnManager::removeMapping(const juce::String& parameterID)
 {
-    if (loading)
-    {
-        removeWithoutSaving(parameterID);
-        return;
-    }
-
-    reloadFromSettings();
-    if (removeWithoutSaving(parameterID))
+    auto next = reloadFromSettings();
+    const bool removed = next.unbind(parameterID);
+    publish(std::move(next));
+    if (removed)
         saveToSettings();
 }
 
@@ -165,43 +235,13 @@ juce::ValueTree MidiLearnManager::toValueTree() const
 
 void MidiLearnManager::fromValueTree(const juce::ValueTree& tree)
 {
-    for (auto& entry : ccTable)
-        entry.store(nullptr);
-    mappings.clear();
-
-    if (!tree.hasType(midiLearnType))
-        return;
-
-    const juce::ScopedValueSetter<bool> guard(loading, true);
-    for (const auto& child : tree)
-    {
-        if (!child.hasType(mapType))
-            continue;
-        const auto parameterID = child.getProperty(paramProperty, juce::String()).toString();
-        const int controller = child.getProperty(ccProperty).toString().getIntValue();
-        assignCC(controller, parameterID);
-    }
-}
-
-bool MidiLearnManager::applyStoredText(const juce::String& text)
-{
-    if (text.isEmpty())
-    {
-        fromValueTree({});
-        return true;
-    }
-
-    if (auto xml = Qorv::parseUntrustedXml(text))
-    {
-        fromValueTree(juce::ValueTree::fromXml(*xml));
-        return true;
-    }
-    return false;
+    publish(parse(tree));
 }
 
 void MidiLearnManager::loadFromSettings()
 {
-    applyStoredText(readStoredText());
+    if (auto stored = parseStoredText(readStoredText()))
+        publish(std::move(*stored));
 }
 
 void MidiLearnManager::saveToSettings()
@@ -239,6 +279,8 @@ void MidiLearnManager::handleControllerMessage(int controller, int value) noexce
 
 void MidiLearnManager::completeLearn(int controller, int parameterIndex)
 {
+    // Learning ended on the audio thread, which cannot notify; listeners hear of it here, bound or not.
+    triggerAsyncUpdate();
     if (apvts == nullptr)
         return;
 
@@ -247,9 +289,5 @@ void MidiLearnManager::completeLearn(int controller, int parameterIndex)
         return;
 
     if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*>(parameters[parameterIndex]))
-    {
         assignCC(controller, parameter->paramID);
-        if (onMappingsChanged)
-            onMappingsChanged();
-    }
 }

@@ -1,8 +1,12 @@
+#include "support/SettingsTestHelpers.h"
 #include "support/TestHelpers.h"
 
 #include "core/settings/SettingsFile.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -23,7 +27,7 @@ void storeMappings(const juce::String& text)
 
 juce::File settingsFile()
 {
-    return getSettingsFileOptions().getDefaultFile();
+    return QorvTest::expectedSettingsFile();
 }
 
 void sendControllers(QORVAudioProcessor& p, std::initializer_list<std::pair<int, int>> controllers, int channel = 1)
@@ -224,6 +228,12 @@ TEST_F(MidiLearn, RearmingWhileAudioRunsNeverBindsAHalfWrittenIdentifier)
     const juce::StringArray ids{"filter_cutoff", "modEnv_release", "osc2_wt_warp_amount", "master_pan"};
     for (int i = 0; i < 2000; ++i)
         p.midiLearn.startLearning(ids[i % ids.size()]);
+    // A last arm, held until the audio thread took it, so that something was surely learned and the last learn
+    // is known.
+    p.midiLearn.startLearning("master_pan");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (p.midiLearn.isLearning() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     stop = true;
     audio.join();
     QorvTest::pumpMessages();
@@ -233,4 +243,159 @@ TEST_F(MidiLearn, RearmingWhileAudioRunsNeverBindsAHalfWrittenIdentifier)
         EXPECT_TRUE(ids.contains(id)) << id;
         EXPECT_EQ(cc, 30);
     }
+    // Every learn took controller 30 from the one before; the last one holds it.
+    EXPECT_EQ(p.midiLearn.getMappings().size(), 1u);
+    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), 30);
+}
+
+TEST_F(MidiLearn, ArmingAgainReplacesAndAnUnknownParameterDisarms)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 64);
+
+    struct Case
+    {
+        const char* rearm; // nullptr: disarm explicitly
+        const char* learned;
+    };
+    for (const auto& c : std::vector<Case>{{"filter_resonance", "filter_resonance"},
+                                           {"no_such_parameter", nullptr},
+                                           {"", nullptr},
+                                           {nullptr, nullptr}})
+    {
+        const juce::String label = c.rearm == nullptr ? "stop" : c.rearm;
+        p.midiLearn.fromValueTree({});
+        p.midiLearn.startLearning("filter_cutoff");
+        c.rearm == nullptr ? p.midiLearn.stopLearning() : p.midiLearn.startLearning(c.rearm);
+        EXPECT_EQ(p.midiLearn.isLearning(), c.learned != nullptr) << label;
+        EXPECT_EQ(p.midiLearn.getLearnParameterID(), juce::String(c.learned)) << label;
+
+        sendControllers(p, {{74, 100}});
+        QorvTest::pumpMessages();
+        EXPECT_FALSE(p.midiLearn.isLearning()) << label;
+        EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), -1) << label;
+        EXPECT_EQ(p.midiLearn.getMappings().size(), c.learned != nullptr ? 1u : 0u) << label;
+        if (c.learned != nullptr)
+        {
+            EXPECT_EQ(p.midiLearn.getCCForParameter(c.learned), 74) << label;
+        }
+    }
+}
+
+// The audio thread reads the controller table without a lock while the message thread changes bindings. A
+// controller whose binding is not part of the change must keep driving its parameter throughout.
+TEST_F(MidiLearn, AnUnrelatedBindingKeepsWorkingWhileOthersChange)
+{
+    QORVAudioProcessor p;
+    p.midiLearn.assignCC(7, "master_pan");
+    auto& pan = QorvTest::param(p, "master_pan");
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> applied{0}, dropped{0};
+    std::thread audio(
+        [&]
+        {
+            for (int i = 0; !stop; ++i)
+            {
+                const int value = i % 2 == 0 ? 127 : 0;
+                p.midiLearn.handleControllerMessage(7, value);
+                ++(pan.getValue() == (float)value / 127.0f ? applied : dropped);
+            }
+        });
+
+    for (int i = 0; i < 60; ++i)
+    {
+        p.midiLearn.assignCC(20 + i % 30, "filter_cutoff");                         // moves a binding
+        p.midiLearn.assignCC(100, i % 2 == 0 ? "filter_resonance" : "lfo1_amount"); // takes a controller over
+        if (i % 3 == 0)
+            p.midiLearn.removeMapping("filter_cutoff");
+        if (i % 10 == 0)
+            p.midiLearn.loadFromSettings();
+    }
+    stop = true;
+    audio.join();
+
+    EXPECT_EQ(dropped.load(), 0) << "of " << applied.load() + dropped.load() << " controller messages";
+    EXPECT_GT(applied.load(), 0);
+    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), 7);
+}
+
+namespace
+{
+struct LearnRecorder : MidiLearnManager::Listener
+{
+    int calls = 0;
+    bool allOnMessageThread = true;
+    void midiLearnChanged(MidiLearnManager&) override
+    {
+        ++calls;
+        allOnMessageThread = allOnMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+    }
+};
+} // namespace
+
+// Every kind of change reaches every listener, on the message thread and never inside the call that changed it,
+// also when learning ends on the audio thread.
+TEST_F(MidiLearn, ListenersHearEveryChangeOnTheMessageThread)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 64);
+    QorvTest::pumpMessages();
+    LearnRecorder first, second;
+    p.midiLearn.addListener(&first);
+    p.midiLearn.addListener(&second);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"arm", [&] { p.midiLearn.startLearning("filter_cutoff"); }},
+        {"learned on another thread",
+         [&] {
+             std::thread([&] { sendControllers(p, {{74, 100}}); }).join();
+         }},
+        {"assign", [&] { p.midiLearn.assignCC(20, "filter_resonance"); }},
+        {"move", [&] { p.midiLearn.assignCC(21, "filter_resonance"); }},
+        {"remove", [&] { p.midiLearn.removeMapping("filter_resonance"); }},
+        {"arm unknown", [&] { p.midiLearn.startLearning("no_such_parameter"); }},
+        {"stop", [&] { p.midiLearn.stopLearning(); }},
+        {"replace all", [&] { p.midiLearn.fromValueTree({}); }},
+    };
+    for (const auto& [name, change] : changes)
+    {
+        first.calls = second.calls = 0;
+        change();
+        EXPECT_EQ(first.calls, 0) << name; // delivered later, never from inside the change
+        QorvTest::pumpMessages();
+        EXPECT_EQ(first.calls, 1) << name;
+        EXPECT_EQ(second.calls, 1) << name;
+    }
+    EXPECT_TRUE(first.allOnMessageThread);
+    EXPECT_TRUE(second.allOnMessageThread);
+
+    // Removing a binding that does not exist changes nothing and tells nobody.
+    p.midiLearn.loadFromSettings();
+    QorvTest::pumpMessages();
+    first.calls = second.calls = 0;
+    p.midiLearn.removeMapping("filter_resonance");
+    QorvTest::pumpMessages();
+    EXPECT_EQ(first.calls, 0);
+
+    // A listener removed while a change is pending is not called; the others still are.
+    p.midiLearn.startLearning("filter_drive");
+    p.midiLearn.removeListener(&first);
+    QorvTest::pumpMessages();
+    EXPECT_EQ(first.calls, 0);
+    EXPECT_EQ(second.calls, 1);
+    p.midiLearn.removeListener(&second);
+}
+
+TEST_F(MidiLearn, NoListenerIsCalledAfterTheManagerIsGone)
+{
+    LearnRecorder recorder;
+    {
+        QORVAudioProcessor p;
+        p.midiLearn.addListener(&recorder);
+        p.midiLearn.startLearning("filter_cutoff");
+        p.midiLearn.assignCC(74, "filter_cutoff");
+    }
+    QorvTest::pumpMessages();
+    EXPECT_EQ(recorder.calls, 0);
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace QorvTest
+{
+// The shared settings file, worked out here rather than asked of the code under test: a framework properties file
+// named "QORV" with the suffix "settings" in the folder "OBRELL Audio/QORV" of the user's application data, which
+// is where the framework keeps a user's properties files on each platform.
+inline juce::File expectedSettingsFile()
+{
+#if JUCE_WINDOWS
+    const auto applicationData = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
+#elif JUCE_MAC
+    const auto applicationData = juce::File("~/Library/Application Support");
+#else
+    const auto applicationData = juce::File("~"); // the framework's per-user properties folder here is the home
+#endif
+    return applicationData.getChildFile("OBRELL Audio").getChildFile("QORV").getChildFile("QORV.settings");
+}
+} // namespace QorvTest
