@@ -1,6 +1,8 @@
+#include "core/parameters/ParameterChoices.h"
 #include "core/processor/PluginProcessor.h"
 #include "engine/dsp/WavetableOscillator.h"
 #include "engine/wavetable/GeneratedTables.h"
+#include "support/HeavyPatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,84 +14,6 @@ constexpr double benchRate = 48000.0;
 constexpr int benchBlock = 512;
 constexpr int numHeldNotes = 16;
 
-void setPlain(QORVAudioProcessor& p, const juce::String& id, float value)
-{
-    auto* parameter = p.apvts.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-}
-
-// Everything a voice can run at once: both slots wavetable with eight unison voices and a warp, sub, noise and
-// ring on, LP24 with drive and a filter envelope, all three envelopes and both LFOs in use, every matrix slot
-// active (one of them on a unison detune, which re-lays the unison out per sample), every effect on.
-void applyHeavyPatch(QORVAudioProcessor& p)
-{
-    using namespace Qorv;
-    for (const char* osc : {"osc1", "osc2"})
-    {
-        const juce::String o(osc);
-        setPlain(p, o + "_mode", choiceValue(OscMode::Wavetable));
-        setPlain(p, o + "_unison_voices", 8.0f);
-        setPlain(p, o + "_unison_detune", 30.0f);
-        setPlain(p, o + "_drift", 40.0f);
-        setPlain(p, o + "_wt_warp_amount", 40.0f);
-    }
-    setPlain(p, "osc1_wt_table", 0.0f);
-    setPlain(p, "osc1_wt_position", 30.0f);
-    setPlain(p, "osc1_wt_warp_mode", choiceValue(WarpMode::Bend));
-    setPlain(p, "osc2_wt_table", 3.0f);
-    setPlain(p, "osc2_wt_position", 60.0f);
-    setPlain(p, "osc2_wt_warp_mode", choiceValue(WarpMode::Sync));
-    setPlain(p, "osc2_semi", 7.0f);
-
-    setPlain(p, "sub_level", 0.5f);
-    setPlain(p, "noise_level", 0.2f);
-    setPlain(p, "noise_color", choiceValue(NoiseColour::Pink));
-    setPlain(p, "ring_enabled", 1.0f);
-    setPlain(p, "ring_level", 0.3f);
-
-    setPlain(p, "filter_type", choiceValue(FilterType::LowPass24));
-    setPlain(p, "filter_cutoff", 1200.0f);
-    setPlain(p, "filter_resonance", 0.4f);
-    setPlain(p, "filter_drive", 0.5f);
-    setPlain(p, "filter_env_amount", 0.5f);
-    setPlain(p, "filterEnv_sustain", 0.3f);
-    setPlain(p, "modEnv_decay", 2.0f);
-
-    setPlain(p, "lfo1_amount", 0.7f);
-    setPlain(p, "lfo1_rate_free", 3.0f);
-    setPlain(p, "lfo2_amount", 0.5f);
-    setPlain(p, "lfo2_shape", choiceValue(LfoShape::Random));
-    setPlain(p, "lfo2_sync_enabled", 1.0f);
-
-    const struct
-    {
-        ModSource source;
-        ModDestination destination;
-        float amount;
-    } slots[] = {
-        {ModSource::Lfo1, ModDestination::Osc1WtPosition, 0.3f},
-        {ModSource::Lfo2, ModDestination::FilterCutoff, 0.2f},
-        {ModSource::ModEnv, ModDestination::Osc2WarpAmount, 0.5f},
-        {ModSource::ModWheel, ModDestination::Osc1Pitch, 0.02f},
-        {ModSource::Lfo1, ModDestination::Osc2Pan, 0.3f},
-        {ModSource::FilterEnv, ModDestination::FilterResonance, 0.2f},
-        {ModSource::Lfo2, ModDestination::Osc1Detune, 0.2f},
-        {ModSource::Random, ModDestination::Lfo2Rate, 0.3f},
-    };
-    for (int i = 0; i < 8; ++i)
-    {
-        setPlain(p, "modslot" + juce::String(i + 1) + "_source", choiceValue(slots[i].source));
-        setPlain(p, "modslot" + juce::String(i + 1) + "_dest", choiceValue(slots[i].destination));
-        setPlain(p, "modslot" + juce::String(i + 1) + "_amount", slots[i].amount);
-    }
-
-    for (const char* bypass : {"drive_bypass", "chorus_bypass", "delay_bypass", "reverb_bypass"})
-        setPlain(p, bypass, 0.0f);
-    setPlain(p, "drive_amount", 0.4f);
-    for (const char* mix : {"chorus_mix", "delay_mix", "reverb_mix"})
-        setPlain(p, mix, 0.3f);
-}
-
 // Sixteen held notes rendered through the whole processor in 512-sample blocks at 48 kHz. "core_share" is the
 // time one block takes divided by the time it lasts: the share of one core that a second of audio costs.
 void renderHeldNotes(benchmark::State& state, bool heavy)
@@ -97,7 +21,7 @@ void renderHeldNotes(benchmark::State& state, bool heavy)
     juce::ScopedJuceInitialiser_GUI juce;
     QORVAudioProcessor processor;
     if (heavy)
-        applyHeavyPatch(processor);
+        QorvTest::applyHeavyPatch(processor);
     processor.prepareToPlay(benchRate, benchBlock);
 
     juce::AudioBuffer<float> buffer(2, benchBlock);

@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config ccache
     juce-modules-source
-    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
-    libxcursor-dev libgl-dev
+    libasound2-dev libjack-jackd2-dev
+    libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libogg-dev libvorbis-dev
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev llvm

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -12,8 +13,13 @@ namespace
 class FreshHome
 {
 public:
-    FreshHome()
+    explicit FreshHome(bool isDeathTestChild)
     {
+        // A death test's child is this program run again; it ends through _exit, so a folder of its own would never
+        // be removed. It keeps the home it inherited from its parent, which removes it.
+        if (isDeathTestChild)
+            return;
+
         char pattern[] = "/tmp/qorv-test-home-XXXXXX";
         if (const char* made = mkdtemp(pattern))
         {
@@ -43,11 +49,18 @@ public:
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
 };
+bool isDeathTestChild(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0)
+            return true;
+    return false;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    FreshHome home;
+    FreshHome home(isDeathTestChild(argc, argv));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new JuceEnvironment());
     return RUN_ALL_TESTS();

@@ -1,14 +1,26 @@
 // Loads the QORV VST3 bundle through JUCE's VST3 hosting code and checks what a host sees: the plug-in's name and
-// kind, its parameters, buses, programs, state and that it renders finite audio from MIDI.
+// kind, its parameters, buses, programs, state, that it renders finite audio from MIDI and that a note sounds in
+// tune. With --restore-exact it checks instead that a saved state brings back every parameter's exact value.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <iostream>
+#include <vector>
+
+namespace juce
+{
+// The Linux message queue's own dispatch step; a console app has no modal loops to run it for us.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
 int passed = 0, failed = 0;
+constexpr double hostRate = 48000.0;
+constexpr int hostBlock = 512;
 
 void check(bool condition, const juce::String& what)
 {
@@ -20,15 +32,156 @@ void check(bool condition, const juce::String& what)
         std::cout << "FAILED: " << what << std::endl;
     }
 }
+void pumpMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    {
+    }
+}
+
+// Fundamental by normalised autocorrelation between 100 Hz and 2 kHz: the shortest lag that correlates nearly as
+// well as the best one (so that neither an octave above nor one below passes for A4), refined by a parabola through
+// that lag and its neighbours.
+double estimateFundamental(const std::vector<float>& x)
+{
+    const int minLag = (int)(hostRate / 2000.0), maxLag = (int)(hostRate / 100.0);
+    const int length = (int)x.size() - maxLag - 1;
+    if (length <= 0)
+        return 0.0;
+    std::vector<double> score((size_t)maxLag + 2, 0.0);
+    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag)
+    {
+        double sum = 0.0, energyA = 0.0, energyB = 0.0;
+        for (int i = 0; i < length; ++i)
+        {
+            sum += (double)x[(size_t)i] * x[(size_t)(i + lag)];
+            energyA += (double)x[(size_t)i] * x[(size_t)i];
+            energyB += (double)x[(size_t)(i + lag)] * x[(size_t)(i + lag)];
+        }
+        score[(size_t)lag] = sum / std::sqrt(energyA * energyB + 1.0e-30);
+    }
+    const double highest = *std::max_element(score.begin() + minLag, score.begin() + maxLag + 1);
+    int best = minLag;
+    for (int lag = minLag; lag <= maxLag; ++lag)
+    {
+        if (score[(size_t)lag] >= 0.9 * highest && score[(size_t)lag] >= score[(size_t)lag - 1] &&
+            score[(size_t)lag] >= score[(size_t)lag + 1])
+        {
+            best = lag;
+            break;
+        }
+    }
+    const double a = score[(size_t)best - 1], b = score[(size_t)best], c = score[(size_t)best + 1];
+    const double denominator = a - 2.0 * b + c;
+    const double offset = std::abs(denominator) > 1.0e-12 ? 0.5 * (a - c) / denominator : 0.0;
+    return hostRate / ((double)best + offset);
+}
+
+// Holds A4 on the INIT patch and listens to the middle of the note, past the attack: it must be clearly audible and
+// at 440 Hz.
+void checkNoteIsAudibleAndInTune(juce::AudioPluginInstance& instance)
+{
+    instance.prepareToPlay(hostRate, hostBlock);
+    juce::AudioBuffer<float> buffer(2, hostBlock);
+    std::vector<float> mono;
+    const int numBlocks = (int)(1.5 * hostRate) / hostBlock;
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 69, (juce::uint8)100), 0);
+        buffer.clear();
+        instance.processBlock(buffer, midi);
+        for (int i = 0; i < hostBlock; ++i)
+            mono.push_back(0.5f * (buffer.getSample(0, i) + buffer.getSample(1, i)));
+    }
+    juce::MidiBuffer off;
+    off.addEvent(juce::MidiMessage::noteOff(1, 69), 0);
+    instance.processBlock(buffer, off);
+    instance.releaseResources();
+
+    const std::vector<float> steady(mono.begin() + (std::ptrdiff_t)(0.5 * hostRate), mono.end());
+    double sumSquares = 0.0;
+    for (float v : steady)
+        sumSquares += (double)v * v;
+    const double rmsDb = 10.0 * std::log10(sumSquares / (double)steady.size() + 1.0e-30);
+    check(rmsDb > -40.0, "A4 is audible, level " + juce::String(rmsDb, 1) + " dBFS");
+
+    const double frequency = estimateFundamental(steady);
+    const double cents = 1200.0 * std::log2(std::max(frequency, 1.0) / 440.0);
+    std::cout << "A4: " << juce::String(frequency, 2) << " Hz, " << juce::String(rmsDb, 1) << " dBFS" << std::endl;
+    check(std::abs(cents) < 5.0,
+          "A4 sounds at 440 Hz, got " + juce::String(frequency, 2) + " Hz (" + juce::String(cents, 1) + " cents)");
+}
+
+// Every parameter at a raw normalised value, off the grid wherever there is one (0.3 for a switch that is off, a
+// third of the way between two choices), is saved and then brought back exactly by the state, after every parameter
+// was moved elsewhere. Hosts compare these values to decide whether a project changed.
+void checkStateRestoresEveryParameterExactly(juce::AudioPluginInstance& instance)
+{
+    // The synthesizer's own parameters come first; the wrapper's bypass, program and MIDI controller parameters
+    // follow them and are not part of its state (setting the program parameter would load a preset).
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+    for (auto* parameter : instance.getParameters())
+    {
+        if (parameter == instance.getBypassParameter())
+            break;
+        parameters.add(parameter);
+    }
+    check(parameters.size() == 144, "144 parameters before the wrapper's own, got " + juce::String(parameters.size()));
+    juce::Random random(20261212);
+    for (auto* parameter : parameters)
+    {
+        const int steps = parameter->getNumSteps();
+        const bool onGrid = steps >= 2 && steps < 1000;
+        float value = random.nextFloat();
+        if (onGrid)
+        {
+            const int intervals = steps - 1;
+            const int below = random.nextInt(intervals);
+            value = ((float)below + 0.3f + 0.4f * random.nextFloat()) / (float)intervals;
+        }
+        parameter->setValueNotifyingHost(value);
+    }
+    pumpMessages();
+
+    std::vector<float> stored;
+    for (auto* parameter : parameters)
+        stored.push_back(parameter->getValue());
+    juce::MemoryBlock state;
+    instance.getStateInformation(state);
+
+    for (auto* parameter : parameters)
+        parameter->setValueNotifyingHost(parameter->getValue() < 0.5f ? 0.95f : 0.05f);
+    pumpMessages();
+
+    instance.setStateInformation(state.getData(), (int)state.getSize());
+    pumpMessages();
+
+    int mismatches = 0;
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const float restored = parameters[i]->getValue();
+        if (restored != stored[(size_t)i])
+        {
+            if (++mismatches <= 10)
+                std::cout << std::setprecision(9) << "  " << parameters[i]->getName(100) << ": stored "
+                          << stored[(size_t)i] << ", restored " << restored << std::endl;
+        }
+    }
+    check(mismatches == 0, juce::String(mismatches) + " of " + juce::String(parameters.size()) +
+                               " parameters restored to a value other than the one saved");
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cout << "usage: qorv_vst3_host_check <path to QORV.vst3>" << std::endl;
+        std::cout << "usage: qorv_vst3_host_check <path to QORV.vst3> [--restore-exact]" << std::endl;
         return 2;
     }
+    const bool restoreExactOnly = argc > 2 && juce::String(argv[2]) == "--restore-exact";
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     juce::VST3PluginFormat format;
@@ -60,6 +213,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (restoreExactOnly)
+    {
+        checkStateRestoresEveryParameterExactly(*instance);
+        instance.reset();
+        std::cout << passed << " passed, " << failed << " failed" << std::endl;
+        return failed == 0 ? 0 : 1;
+    }
+
     const auto& parameters = instance->getParameters();
     check(parameters.size() >= 144, "at least the 144 parameters, got " + juce::String(parameters.size()));
     if (parameters.size() >= 144)
@@ -75,6 +236,8 @@ int main(int argc, char** argv)
         check(instance->getProgramName(0) == "INIT", "program 0 is INIT, got " + instance->getProgramName(0));
 
     instance->setPlayConfigDetails(0, 2, 48000.0, 512);
+    checkNoteIsAudibleAndInTune(*instance);
+
     instance->prepareToPlay(48000.0, 512);
     juce::AudioBuffer<float> buffer(2, 512);
     bool finite = true;

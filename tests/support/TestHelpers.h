@@ -3,42 +3,18 @@
 #include "core/parameters/ParameterChoices.h"
 #include "core/processor/PluginProcessor.h"
 
-#include <juce_events/juce_events.h>
-
-namespace juce
-{
-// The Linux message queue's own dispatch step; plug-in builds have no modal loops to run it for us.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace QorvTest
 {
 // Delivers every message posted so far (learned controllers, async updates).
-inline void pumpMessages()
-{
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
-    {
-    }
-}
+void pumpMessages();
 
-inline juce::RangedAudioParameter& param(QORVAudioProcessor& p, const juce::String& id)
-{
-    auto* parameter = p.apvts.getParameter(id);
-    if (parameter == nullptr)
-        throw std::runtime_error(("no parameter " + id).toStdString());
-    return *parameter;
-}
+// The processor's parameter of that id; throws when there is none, so that a renamed id fails loudly.
+juce::RangedAudioParameter& param(QORVAudioProcessor& p, const juce::String& id);
 
-inline float plainValue(QORVAudioProcessor& p, const juce::String& id)
-{
-    return p.apvts.getRawParameterValue(id)->load();
-}
+float plainValue(QORVAudioProcessor& p, const juce::String& id);
 
-inline void setPlain(QORVAudioProcessor& p, const juce::String& id, float value)
-{
-    auto& parameter = param(p, id);
-    parameter.setValueNotifyingHost(parameter.convertTo0to1(value));
-}
+// Sets a parameter by its plain value, as a host would (through the normalised value, notifying listeners).
+void setPlain(QORVAudioProcessor& p, const juce::String& id, float value);
 
 // A choice parameter set by name; the tree holds the choice's index.
 template <typename Choice, typename = std::enable_if_t<std::is_enum_v<Choice>>>
@@ -48,12 +24,6 @@ void setPlain(QORVAudioProcessor& p, const juce::String& id, Choice choice)
 }
 
 // Renders one block of silence-in through the processor and returns the buffer.
-inline juce::AudioBuffer<float> renderBlock(QORVAudioProcessor& p, int numSamples, int numChannels = 2,
-                                            juce::MidiBuffer midi = {})
-{
-    juce::AudioBuffer<float> buffer(numChannels, numSamples);
-    buffer.clear();
-    p.processBlock(buffer, midi);
-    return buffer;
-}
+juce::AudioBuffer<float> renderBlock(QORVAudioProcessor& p, int numSamples, int numChannels = 2,
+                                     juce::MidiBuffer midi = {});
 } // namespace QorvTest

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string>
 
 using Qorv::DriveUnit;
 
@@ -19,6 +21,26 @@ struct CurveCase
     float x;
     float expected;
 };
+
+void PrintTo(const CurveCase& c, std::ostream* out)
+{
+    *out << "type " << static_cast<int>(c.type) << ", amount " << c.amount << ", x " << c.x << " -> " << c.expected;
+}
+
+// "Tube_amount0_at_minus1_6": readable in ctest's list; the index keeps names unique.
+std::string curveCaseName(const CurveCase& c, size_t index)
+{
+    static const char* const types[] = {"Soft", "Hard", "Tube", "Fold"};
+    const int type = static_cast<int>(c.type);
+    const bool known = type >= 0 && type < (int)std::size(types);
+    auto number = [](float v)
+    {
+        auto text = juce::String(v, 2).trimCharactersAtEnd("0").trimCharactersAtEnd(".");
+        return (v < 0.0f ? "minus" + text.substring(1) : text).replace(".", "p").toStdString();
+    };
+    return std::string(known ? types[type] : "Type" + std::to_string(type)) + "_amount" + number(c.amount) + "_at_" +
+           number(c.x) + "_" + std::to_string(index);
+}
 
 class DriveUnitCurve : public ::testing::TestWithParam<CurveCase>
 {
@@ -49,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CurveCase{DriveUnit::Type::Fold, 0.1f, 1.0f, 0.1f / std::sqrt(1.9f)},
                       // 30 is still outside after eight reflections (-28, 26, ..., 14) and is used as it is.
                       CurveCase{DriveUnit::Type::Fold, 1.0f, 3.0f, 14.0f / std::sqrt(10.0f)},
-                      CurveCase{static_cast<DriveUnit::Type>(7), 0.5f, 0.5f, 0.0f}));
+                      CurveCase{static_cast<DriveUnit::Type>(7), 0.5f, 0.5f, 0.0f}),
+    [](const ::testing::TestParamInfo<CurveCase>& info) { return curveCaseName(info.param, info.index); });
 
 TEST(DriveUnit, TubeFiguresAreAsymmetric)
 {
