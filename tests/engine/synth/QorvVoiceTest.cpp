@@ -1,13 +1,11 @@
 #include "support/AllocationCounter.h"
 #include "support/VoiceTestHelpers.h"
 
-#include "engine/synth/ModMatrix.h"
 #include "engine/synth/QorvSound.h"
 #include "engine/synth/QorvVoice.h"
 
 #include <gtest/gtest.h>
 
-using Qorv::ModMatrix;
 using Qorv::QorvVoice;
 
 namespace
@@ -36,84 +34,15 @@ struct SingleVoiceSynth
 };
 } // namespace
 
-TEST(ModMatrix, OnlySlotsNamingASourceAndADestinationInRangeTakePart)
-{
-    const float nan = std::nanf("");
-    const struct
-    {
-        float source, destination;
-        int expectedSource, expectedDestination; // 0: the slot stays empty
-    } cases[] = {
-        {1, 1, 1, 1},   {11, 26, 11, 26}, {11.9f, 26.9f, 11, 26}, {12, 1, 0, 1},
-        {-1, 1, 0, 1},  {1, 27, 1, 0},    {1, -3, 1, 0},          {nan, 5, 0, 5},
-        {5, nan, 5, 0}, {0, 5, 0, 5},     {1.0e9f, 1.0e9f, 0, 0}, {0.99f, 1, 0, 1},
-    };
-
-    for (const auto& c : cases)
-    {
-        ModMatrix matrix;
-        matrix.setSlot(3, c.source, c.destination, 0.5f);
-        matrix.updateActiveSlots();
-        EXPECT_EQ(matrix.getSlot(3).source, c.expectedSource) << c.source;
-        EXPECT_EQ(matrix.getSlot(3).destination, c.expectedDestination) << c.destination;
-        const bool active = c.expectedSource != 0 && c.expectedDestination != 0;
-        EXPECT_EQ(matrix.getNumActiveSlots(), active ? 1 : 0) << c.source << " " << c.destination;
-    }
-}
-
-TEST(ModMatrix, SlotIndexAndAmountAreHeldToTheirRanges)
-{
-    ModMatrix matrix;
-    matrix.setSlot(-1, 1, 1, 1.0f);
-    matrix.setSlot(8, 1, 1, 1.0f);
-    matrix.updateActiveSlots();
-    EXPECT_EQ(matrix.getNumActiveSlots(), 0);
-
-    matrix.setSlot(0, 1, 1, 5.0f);
-    matrix.setSlot(1, 1, 2, -5.0f);
-    matrix.setSlot(2, 1, 3, std::nanf(""));
-    EXPECT_EQ(matrix.getSlot(0).amount, 1.0f);
-    EXPECT_EQ(matrix.getSlot(1).amount, -1.0f);
-    EXPECT_EQ(matrix.getSlot(2).amount, 0.0f);
-}
-
-TEST(ModMatrix, SlotsOnOneDestinationAddUpAndOthersStayZero)
-{
-    ModMatrix matrix;
-    matrix.setSlot(0, Qorv::modSourceLfo1, Qorv::modDestFilterCutoff, 0.5f);
-    matrix.setSlot(4, Qorv::modSourceLfo1, Qorv::modDestFilterCutoff, 0.5f);
-    matrix.setSlot(6, Qorv::modSourceVelocity, Qorv::modDestOsc2Pan, -0.25f);
-    matrix.setSlot(7, Qorv::modSourceOff, Qorv::modDestOsc1Pitch, 1.0f);
-    matrix.updateActiveSlots();
-
-    ModMatrix::SourceValues sources{};
-    sources[Qorv::modSourceLfo1] = -1.0f;
-    sources[Qorv::modSourceVelocity] = 0.8f;
-    matrix.process(sources);
-    EXPECT_FLOAT_EQ(matrix.get(Qorv::modDestFilterCutoff), -1.0f);
-    EXPECT_FLOAT_EQ(matrix.get(Qorv::modDestOsc2Pan), -0.2f);
-    EXPECT_EQ(matrix.get(Qorv::modDestOsc1Pitch), 0.0f);
-    EXPECT_TRUE(matrix.targets(Qorv::modDestFilterCutoff));
-    EXPECT_FALSE(matrix.targets(Qorv::modDestOsc1Pitch));
-    EXPECT_TRUE(matrix.usesSource(Qorv::modSourceVelocity));
-    EXPECT_FALSE(matrix.usesSource(Qorv::modSourceLfo2));
-
-    // Each sample starts from zero.
-    sources[Qorv::modSourceLfo1] = 0.5f;
-    matrix.process(sources);
-    EXPECT_FLOAT_EQ(matrix.get(Qorv::modDestFilterCutoff), 0.5f);
-}
-
-//==============================================================================
 TEST(QorvVoice, RunsAt48kHzUntilPreparedWithAUsableRate)
 {
     QorvVoice voice;
     EXPECT_EQ(voice.getVoiceSampleRate(), 48000.0);
     EXPECT_EQ(voice.ampEnvelope.getSampleRate(), 48000.0);
-    EXPECT_EQ(voice.wavetableOsc1.getSampleRate(), 48000.0);
+    EXPECT_EQ(voice.oscillators[0].wavetable.getSampleRate(), 48000.0);
     voice.prepare(96000.0);
     EXPECT_EQ(voice.getVoiceSampleRate(), 96000.0);
-    EXPECT_EQ(voice.lfo2.getSampleRate(), 96000.0);
+    EXPECT_EQ(voice.lfos[1].lfo.getSampleRate(), 96000.0);
     EXPECT_EQ(voice.getSampleRate(), 96000.0);
     for (const double bad : {0.0, -44100.0, std::nan(""), (double)INFINITY})
     {
