@@ -257,3 +257,68 @@ TEST(QorvVoice, EveryPathOfTheRenderRunsWithoutAllocating)
             ASSERT_TRUE(std::isfinite(buffer.getSample(0, i)));
     }
 }
+
+TEST(QorvVoice, FastModulationIntoPitchAndCutoffFollowsEverySample)
+{
+    // A 50 Hz LFO and a 5 ms mod envelope, each into slot 1's pitch and the cutoff: within one 64-sample step the
+    // LFO moves by up to a third of its range and the envelope by a quarter, so sources held for a step would
+    // stair-step both laws.
+    const auto render = [](float mode, int blockLength)
+    {
+        QORVAudioProcessor p;
+        for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>>{
+                 {"osc1_mode", mode},
+                 {"osc1_wt_table", 0.0f},
+                 {"osc1_waveform", 0.0f},
+                 {"osc1_unison_voices", 1.0f},
+                 {"osc1_drift", 0.0f},
+                 {"osc1_unison_phase", 1.0f},
+                 {"osc2_level", 0.0f},
+                 {"filter_type", 1.0f},
+                 {"filter_cutoff", 1000.0f},
+                 {"filter_resonance", 0.3f},
+                 {"lfo1_rate_free", 50.0f},
+                 {"lfo1_amount", 1.0f},
+                 {"modEnv_attack", 0.005f},
+                 {"modEnv_decay", 0.02f},
+                 {"modEnv_sustain", 0.2f},
+                 {"amp_attack", 0.001f},
+                 {"amp_sustain", 1.0f},
+             })
+            QorvTest::setPlain(p, id, value);
+        const struct
+        {
+            int source, destination;
+            float amount;
+        } slots[] = {{Qorv::modSourceLfo1, Qorv::modDestOsc1Pitch, 0.1f},
+                     {Qorv::modSourceModEnv, Qorv::modDestOsc1Pitch, 0.25f},
+                     {Qorv::modSourceLfo1, Qorv::modDestFilterCutoff, 0.2f},
+                     {Qorv::modSourceModEnv, Qorv::modDestFilterCutoff, 0.4f}};
+        for (int s = 0; s < 4; ++s)
+        {
+            const juce::String slot = "modslot" + juce::String(s + 1);
+            QorvTest::setPlain(p, slot + "_source", (float)slots[s].source);
+            QorvTest::setPlain(p, slot + "_dest", (float)slots[s].destination);
+            QorvTest::setPlain(p, slot + "_amount", slots[s].amount);
+        }
+        p.prepareToPlay(48000.0, 512);
+        p.synth.noteOn(1, 57, 1.0f);
+        auto& voice = firstVoice(p);
+        constexpr int length = 9600;
+        juce::AudioBuffer<float> buffer(1, length);
+        buffer.clear();
+        for (int done = 0; done < length; done += blockLength)
+            voice.renderNextBlock(buffer, done, std::min(blockLength, length - done));
+        return std::vector<float>(buffer.getReadPointer(0), buffer.getReadPointer(0) + length);
+    };
+
+    for (const float mode : {0.0f, 1.0f})
+    {
+        // One-sample blocks make one-sample steps: every source is taken at its own sample, the reference.
+        const auto reference = render(mode, 1);
+        const auto stepped = render(mode, 512);
+        // What is left is the filter following its cutoff to 1/1024 and the oscillators' block rendering, under
+        // 1e-4 of the signal; sources held for a step leave 0.17 or more.
+        EXPECT_LT(VoiceTest::relativeDifference(stepped, reference, 0, (int)reference.size()), 1.0e-3) << mode;
+    }
+}
