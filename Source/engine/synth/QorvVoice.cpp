@@ -486,7 +486,7 @@ void QorvVoice::renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int star
         clearCurrentNote();
 }
 
-// Every law that no active slot modulates is applied once per step instead of per sample.
+// The stages of a step; each applies a law that no active slot modulates once per step instead of per sample.
 void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
 {
     numSamples = std::min(numSamples, stepSize);
@@ -510,35 +510,6 @@ ModMatrix::StepSources QorvVoice::stepSources() const noexcept
     return step;
 }
 
-int QorvVoice::renderModulators(int numSamples)
-{
-    for (auto& lfo : lfos)
-        lfo.beginStep(matrix);
-    const bool perSampleSums = matrix.hasPerSampleSlots();
-    const auto step = stepSources();
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        ampLevels[i] = ampEnvelope.getNextSample();
-        filterEnvLevels[i] = filterEnvelope.getNextSample();
-        modEnvLevels[i] = modEnvelope.getNextSample();
-        for (auto& lfo : lfos)
-            lfo.nextSample(i);
-
-        if (perSampleSums)
-        {
-            matrix.sumSample(step, i);
-            for (auto& lfo : lfos)
-                lfo.followMatrix(matrix, i);
-        }
-
-        // The voice ends with its amplitude envelope; nothing after that sample is heard.
-        if (!ampEnvelope.isActive())
-            return i + 1;
-    }
-    return numSamples;
-}
-
 void QorvVoice::ModLfo::beginStep(const ModMatrix& matrix) noexcept
 {
     // Without a slot on the amount or the rate there is nothing to carry from sample to sample.
@@ -556,7 +527,7 @@ void QorvVoice::ModLfo::beginStep(const ModMatrix& matrix) noexcept
     }
 }
 
-float QorvVoice::ModLfo::nextSample(int i) noexcept
+inline float QorvVoice::ModLfo::nextSample(int i) noexcept
 {
     if (amountModulated)
         lfo.amount = clamp01(amount + amountMod);
@@ -565,12 +536,58 @@ float QorvVoice::ModLfo::nextSample(int i) noexcept
     return levels[i] = lfo.getNextSample();
 }
 
-void QorvVoice::ModLfo::followMatrix(const ModMatrix& matrix, int i) noexcept
+inline void QorvVoice::ModLfo::followMatrix(const ModMatrix& matrix, int i) noexcept
 {
     if (amountModulated)
         amountMod = matrix.get(amountDestination, i);
     if (rateModulated)
         rateMod = matrix.get(rateDestination, i);
+}
+
+inline bool QorvVoice::renderEnvelopes(int i) noexcept
+{
+    ampLevels[i] = ampEnvelope.getNextSample();
+    filterEnvLevels[i] = filterEnvelope.getNextSample();
+    modEnvLevels[i] = modEnvelope.getNextSample();
+    return ampEnvelope.isActive();
+}
+
+int QorvVoice::renderModulators(int numSamples)
+{
+    for (auto& lfo : lfos)
+        lfo.beginStep(matrix);
+
+    // The voice ends with its amplitude envelope; nothing after that sample is heard.
+    if (!matrix.hasPerSampleSlots())
+    {
+        // Nothing modulates the LFOs, so each renders its row on its own.
+        int n = numSamples;
+        for (int i = 0; i < numSamples; ++i)
+            if (!renderEnvelopes(i))
+            {
+                n = i + 1;
+                break;
+            }
+        for (auto& lfo : lfos)
+            for (int i = 0; i < n; ++i)
+                lfo.levels[i] = lfo.lfo.getNextSample();
+        return n;
+    }
+
+    // The LFO amount and rate destinations feed the next sample, so their sums are taken sample by sample.
+    const auto step = stepSources();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const bool sounding = renderEnvelopes(i);
+        for (auto& lfo : lfos)
+            lfo.nextSample(i);
+        matrix.sumSample(step, i);
+        for (auto& lfo : lfos)
+            lfo.followMatrix(matrix, i);
+        if (!sounding)
+            return i + 1;
+    }
+    return numSamples;
 }
 
 //==============================================================================

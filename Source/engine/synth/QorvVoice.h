@@ -23,10 +23,11 @@ class WavetableBank;
 // eight-slot modulation matrix.
 //
 // The voice copies the parameters it uses at every note start and at the start of every rendered sub-block
-// (a snapshot of atomic loads), then renders in steps of up to 64 samples: envelopes, LFOs and the matrix sample by
-// sample, then each slot's oscillator for the whole step, then mix, ring, filters and amplitude sample by sample.
-// Settings that cost work to apply (unison layouts, coefficients) are applied only when they change, and every
-// per-sample law that no slot modulates is evaluated once per step instead.
+// (a snapshot of atomic loads), then renders in steps of up to 64 samples: envelopes and LFOs sample by sample
+// (with the matrix's sums for the LFO amounts and rates, which act on the next sample), the matrix's sums of every
+// other destination for the whole step, each slot's oscillator for the whole step, then mix, ring, filters and
+// amplitude. Settings that cost work to apply (unison layouts, coefficients) are applied only when they change, and
+// every per-sample law that no slot modulates is evaluated once per step instead.
 class QorvVoice : public juce::SynthesiserVoice
 {
 public:
@@ -134,9 +135,9 @@ public:
         void read(const VoiceParameters::Lfo& p, float hostBpm);
         // Takes the step's amount and rate modulation from the matrix's targets.
         void beginStep(const ModMatrix& matrix) noexcept;
-        float nextSample(int i) noexcept;
+        inline float nextSample(int i) noexcept;
         // Takes the sums of sample i for the next sample.
-        void followMatrix(const ModMatrix& matrix, int i) noexcept;
+        inline void followMatrix(const ModMatrix& matrix, int i) noexcept;
     };
 
     // Shared context, written by the synthesiser.
@@ -185,6 +186,8 @@ private:
     // Envelopes and LFOs sample by sample, with the matrix's per-sample sums; returns the number of samples that
     // sound (the voice ends with its amplitude envelope).
     int renderModulators(int numSamples);
+    // Sample i of the three envelopes; false once the amplitude envelope has ended.
+    inline bool renderEnvelopes(int i) noexcept;
     ModMatrix::StepSources stepSources() const noexcept;
     FilterStep beginFilterStep();
     void followFilterModulation(const FilterStep& step, int i);
