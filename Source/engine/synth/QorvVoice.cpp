@@ -557,21 +557,20 @@ int QorvVoice::renderModulators(int numSamples)
     for (auto& lfo : lfos)
         lfo.beginStep(matrix);
 
-    // The voice ends with its amplitude envelope; nothing after that sample is heard.
+    // The voice ends with its amplitude envelope; nothing after that sample is heard. The envelopes and LFOs run
+    // side by side, sample by sample, so that their independent chains overlap.
     if (!matrix.hasPerSampleSlots())
     {
-        // Nothing modulates the LFOs, so each renders its row on its own.
-        int n = numSamples;
         for (int i = 0; i < numSamples; ++i)
-            if (!renderEnvelopes(i))
-            {
-                n = i + 1;
-                break;
-            }
-        for (auto& lfo : lfos)
-            for (int i = 0; i < n; ++i)
+        {
+            const bool sounding = renderEnvelopes(i);
+#pragma GCC unroll 2
+            for (auto& lfo : lfos)
                 lfo.levels[i] = lfo.lfo.getNextSample();
-        return n;
+            if (!sounding)
+                return i + 1;
+        }
+        return numSamples;
     }
 
     // The LFO amount and rate destinations feed the next sample, so their sums are taken sample by sample.
@@ -579,6 +578,7 @@ int QorvVoice::renderModulators(int numSamples)
     for (int i = 0; i < numSamples; ++i)
     {
         const bool sounding = renderEnvelopes(i);
+#pragma GCC unroll 2
         for (auto& lfo : lfos)
             lfo.nextSample(i);
         matrix.sumSample(step, i);
