@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace Qorv
 {
@@ -34,12 +35,6 @@ float clamp01(float value) noexcept
 float clampBipolar(float value) noexcept
 {
     return value > -1.0f ? (value < 1.0f ? value : 1.0f) : -1.0f;
-}
-
-// The place of an LFO amount or rate destination among the four that feed the next sample.
-constexpr int lfoFeedbackIndex(ModDestination destination) noexcept
-{
-    return (int)destination - (int)ModDestination::Lfo1Amount;
 }
 
 float pitchWheelToBend(int wheel) noexcept
@@ -111,10 +106,42 @@ void setFilterPair(VoiceFilter& left, VoiceFilter& right, float cutoff, float re
     right.a2 = left.a2;
     right.a3 = left.a3;
 }
+
+float clampCutoff(float hz) noexcept
+{
+    return hz > VoiceFilter::minimumCutoff ? std::min(hz, VoiceFilter::maximumCutoff) : VoiceFilter::minimumCutoff;
+}
+
+constexpr QorvVoice::SlotDestinations slotDestinations[] = {
+    {ModDestination::Osc1Pitch, ModDestination::Osc1Level, ModDestination::Osc1Pan, ModDestination::Osc1PulseWidth,
+     ModDestination::Osc1Detune, ModDestination::Osc1WtPosition, ModDestination::Osc1WarpAmount},
+    {ModDestination::Osc2Pitch, ModDestination::Osc2Level, ModDestination::Osc2Pan, ModDestination::Osc2PulseWidth,
+     ModDestination::Osc2Detune, ModDestination::Osc2WtPosition, ModDestination::Osc2WarpAmount},
+};
+
+constexpr struct
+{
+    ModSource source;
+    ModDestination amount, rate;
+} lfoRouting[] = {
+    {ModSource::Lfo1, ModDestination::Lfo1Amount, ModDestination::Lfo1Rate},
+    {ModSource::Lfo2, ModDestination::Lfo2Amount, ModDestination::Lfo2Rate},
+};
 } // namespace
 
 QorvVoice::QorvVoice()
 {
+    static_assert(std::size(slotDestinations) == std::tuple_size<decltype(oscillators)>::value);
+    static_assert(std::size(lfoRouting) == std::tuple_size<decltype(lfos)>::value);
+    for (size_t s = 0; s < oscillators.size(); ++s)
+        oscillators[s].destinations = slotDestinations[s];
+    for (size_t l = 0; l < lfos.size(); ++l)
+    {
+        lfos[l].source = lfoRouting[l].source;
+        lfos[l].amountDestination = lfoRouting[l].amount;
+        lfos[l].rateDestination = lfoRouting[l].rate;
+    }
+
     random.setSeedRandomly();
     getFastExp2Table();
     sources[ModSource::Velocity] = 1.0f;
@@ -132,10 +159,11 @@ bool QorvVoice::canPlaySound(juce::SynthesiserSound* sound)
 void QorvVoice::prepareMembers(double newSampleRate)
 {
     sampleRate = usableSampleRate(newSampleRate);
-    analogOsc1.prepare(sampleRate);
-    analogOsc2.prepare(sampleRate);
-    wavetableOsc1.prepare(sampleRate);
-    wavetableOsc2.prepare(sampleRate);
+    for (auto& slot : oscillators)
+    {
+        slot.analog.prepare(sampleRate);
+        slot.wavetable.prepare(sampleRate);
+    }
     subOsc.prepare(sampleRate);
     noise.prepare(sampleRate);
     filterLeft.prepare(sampleRate);
@@ -143,8 +171,8 @@ void QorvVoice::prepareMembers(double newSampleRate)
     ampEnvelope.prepare(sampleRate);
     filterEnvelope.prepare(sampleRate);
     modEnvelope.prepare(sampleRate);
-    lfo1.prepare(sampleRate);
-    lfo2.prepare(sampleRate);
+    for (auto& lfo : lfos)
+        lfo.lfo.prepare(sampleRate);
 }
 
 void QorvVoice::prepare(double newSampleRate)
@@ -173,14 +201,8 @@ void QorvVoice::startNote(int midiNoteNumber, float velocity, juce::SynthesiserS
     sources[ModSource::PitchBend] = pitchWheelToBend(currentPitchWheelPosition);
     updateFrequencies();
 
-    const std::array<UnisonEnsemble*, 4> oscillators{&analogOsc1, &analogOsc2, &wavetableOsc1, &wavetableOsc2};
-    for (auto* osc : oscillators)
-    {
-        osc->pitchModSemitones = 0.0f;
-        osc->resetPhases();
-    }
-    analogOsc1.setPulseWidth(slot1.pulseWidth);
-    analogOsc2.setPulseWidth(slot2.pulseWidth);
+    for (auto& slot : oscillators)
+        slot.startNote();
 
     noise.reset();
     filterLeft.reset();
@@ -188,8 +210,8 @@ void QorvVoice::startNote(int midiNoteNumber, float velocity, juce::SynthesiserS
     subOsc.resetPhase();
 
     // The previous note's amount and rate modulation must not reach this note's first sample.
-    lfo1Settings.amountMod = lfo1Settings.rateMod = 0.0f;
-    lfo2Settings.amountMod = lfo2Settings.rateMod = 0.0f;
+    for (auto& lfo : lfos)
+        lfo.amountMod = lfo.rateMod = 0.0f;
     restartModulators();
 }
 
@@ -199,8 +221,8 @@ void QorvVoice::restartModulators()
     ampEnvelope.noteOn(velocity);
     filterEnvelope.noteOn(velocity);
     modEnvelope.noteOn(velocity);
-    lfo1.noteOn();
-    lfo2.noteOn();
+    for (auto& lfo : lfos)
+        lfo.lfo.noteOn();
 }
 
 void QorvVoice::stopNote(float, bool allowTailOff)
@@ -290,12 +312,8 @@ float QorvVoice::slotFrequency(float pitch, float transpose) const noexcept
 void QorvVoice::updateFrequencies()
 {
     const float pitch = currentPitch + (float)pitchBendRange * sources[ModSource::PitchBend];
-    const float f1 = slotFrequency(pitch, slot1.transpose);
-    const float f2 = slotFrequency(pitch, slot2.transpose);
-    analogOsc1.setFrequency(f1);
-    wavetableOsc1.setFrequency(f1);
-    analogOsc2.setFrequency(f2);
-    wavetableOsc2.setFrequency(f2);
+    for (auto& slot : oscillators)
+        slot.setFrequency(slotFrequency(pitch, slot.transpose));
     subOsc.setBaseFrequency(slotFrequency(pitch, 0.0f));
 }
 
@@ -323,34 +341,33 @@ void QorvVoice::advanceGlide(int numSamples)
 }
 
 //==============================================================================
-void QorvVoice::readOscillatorSlot(const VoiceParameters::Oscillator& p, SlotSettings& s, AnalogOscillator& analog,
-                                   WavetableOscillator& wavetable)
+void QorvVoice::OscillatorSlot::read(const VoiceParameters::Oscillator& p, const WavetableBank* bank)
 {
     analog.waveform = choiceFromValue<OscWaveform>(p.waveform.get());
-    s.pulseWidth = p.pulseWidth.get() * 0.01f;
+    pulseWidth = p.pulseWidth.get() * 0.01f;
 
     const int numVoices = truncated(p.unisonVoices.get(), 1, UnisonEnsemble::maxVoices);
-    s.detune = clamp01(p.unisonDetune.get() * 0.01f);
+    detune = clamp01(p.unisonDetune.get() * 0.01f);
     const float blend = clamp01(p.unisonBlend.get() * 0.01f);
     const float spread = clamp01(p.unisonSpread.get() * 0.01f);
     const float drift = clamp01(p.drift.get() * 0.01f);
     const bool phaseReset = p.unisonPhase.isOn();
-    applyUnison(analog, numVoices, s.detune, blend, spread);
-    applyUnison(wavetable, numVoices, s.detune, blend, spread);
+    applyUnison(analog, numVoices, detune, blend, spread);
+    applyUnison(wavetable, numVoices, detune, blend, spread);
     analog.drift = wavetable.drift = drift;
     analog.phaseReset = wavetable.phaseReset = phaseReset;
 
-    s.level = clampFinite(p.level.get(), 0.0f, 1.0f);
-    s.transpose = (float)(truncated(p.octave.get(), -4, 4) * 12 + truncated(p.semi.get(), -24, 24)) +
-                  clampFinite(p.fine.get(), -100.0f, 100.0f, 0.0f) * 0.01f;
-    s.pan = clampFinite(p.pan.get(), -1.0f, 1.0f, 0.0f);
-    s.mode = choiceFromValue<OscMode>(p.mode.get() + 0.5f);
+    level = clampFinite(p.level.get(), 0.0f, 1.0f);
+    transpose = (float)(truncated(p.octave.get(), -4, 4) * 12 + truncated(p.semi.get(), -24, 24)) +
+                clampFinite(p.fine.get(), -100.0f, 100.0f, 0.0f) * 0.01f;
+    pan = clampFinite(p.pan.get(), -1.0f, 1.0f, 0.0f);
+    mode = choiceFromValue<OscMode>(p.mode.get() + 0.5f);
 
-    if (wavetableBank != nullptr)
-        wavetable.table = wavetableBank->getTableForParameter(p.wtTable.get());
-    s.wtPosition = clamp01(p.wtPosition.get() * 0.01f);
+    if (bank != nullptr)
+        wavetable.table = bank->getTableForParameter(p.wtTable.get());
+    wtPosition = clamp01(p.wtPosition.get() * 0.01f);
     wavetable.warpMode = choiceFromValue<WarpMode>(p.wtWarpMode.get());
-    s.warpAmount = clampBipolar(p.wtWarpAmount.get() * 0.01f);
+    warpAmount = clampBipolar(p.wtWarpAmount.get() * 0.01f);
 }
 
 void QorvVoice::readEnvelope(const VoiceParameters::Envelope& p, Envelope& envelope)
@@ -363,17 +380,17 @@ void QorvVoice::readEnvelope(const VoiceParameters::Envelope& p, Envelope& envel
     envelope.setCurve(choiceFromValue<EnvelopeCurve>(p.curve.get()));
 }
 
-void QorvVoice::readLfo(const VoiceParameters::Lfo& p, Lfo& lfo, LfoSettings& settings)
+void QorvVoice::ModLfo::read(const VoiceParameters::Lfo& p, float bpm)
 {
     lfo.setShape(choiceFromValue<LfoShape>(p.shape.get()));
-    settings.rateHz = p.syncEnabled.isOn() ? Lfo::tempoSyncedRateHz(p.rateSync.get(), (double)hostBpm)
-                                           : clampFinite(p.rateFree.get(), 0.0f, 1.0e6f, Lfo::fallbackRateHz);
-    lfo.setRate(settings.rateHz);
+    rateHz = p.syncEnabled.isOn() ? Lfo::tempoSyncedRateHz(p.rateSync.get(), (double)bpm)
+                                  : clampFinite(p.rateFree.get(), 0.0f, 1.0e6f, Lfo::fallbackRateHz);
+    lfo.setRate(rateHz);
     lfo.setRetrigger(p.retrigger.isOn());
     lfo.setFadeIn(p.fadeIn.get());
     lfo.setPhaseDegrees(p.phase.get());
-    settings.amount = clamp01(p.amount.get());
-    lfo.setAmount(settings.amount);
+    amount = clamp01(p.amount.get());
+    lfo.setAmount(amount);
 }
 
 void QorvVoice::updateParameters()
@@ -382,11 +399,20 @@ void QorvVoice::updateParameters()
         return;
     const auto& p = parameters;
 
-    const float oldTranspose1 = slot1.transpose, oldTranspose2 = slot2.transpose;
-    const int oldBendRange = pitchBendRange;
+    // The parameter groups of the slots and LFOs, in the order of the arrays.
+    const std::array<const VoiceParameters::Oscillator*, 2> slotParameters{&p.osc1, &p.osc2};
+    const std::array<const VoiceParameters::Lfo*, 2> lfoParameters{&p.lfo1, &p.lfo2};
+    static_assert(slotParameters.size() == std::tuple_size<decltype(oscillators)>::value);
+    static_assert(lfoParameters.size() == std::tuple_size<decltype(lfos)>::value);
 
-    readOscillatorSlot(p.osc1, slot1, analogOsc1, wavetableOsc1);
-    readOscillatorSlot(p.osc2, slot2, analogOsc2, wavetableOsc2);
+    bool transposed = false;
+    for (size_t s = 0; s < oscillators.size(); ++s)
+    {
+        const float oldTranspose = oscillators[s].transpose;
+        oscillators[s].read(*slotParameters[s], wavetableBank);
+        transposed = transposed || oscillators[s].transpose != oldTranspose;
+    }
+    const int oldBendRange = pitchBendRange;
 
     subOsc.setShape(choiceFromValue<SubWaveform>(p.subWaveform.get()));
     const int subOctave = truncated(p.subOctave.get(), SubOscillator::minimumOctave, SubOscillator::maximumOctave);
@@ -414,8 +440,8 @@ void QorvVoice::updateParameters()
     readEnvelope(p.ampEnv, ampEnvelope);
     readEnvelope(p.filterEnv, filterEnvelope);
     readEnvelope(p.modEnv, modEnvelope);
-    readLfo(p.lfo1, lfo1, lfo1Settings);
-    readLfo(p.lfo2, lfo2, lfo2Settings);
+    for (size_t l = 0; l < lfos.size(); ++l)
+        lfos[l].read(*lfoParameters[l], hostBpm);
 
     for (int i = 0; i < ModMatrix::numSlots; ++i)
     {
@@ -429,8 +455,7 @@ void QorvVoice::updateParameters()
     glideMode = choiceFromValue<GlideMode>(p.glideMode.get());
 
     // A transposition or bend range turned while a note sounds applies to that note from this block on.
-    if (startedNote >= 0 &&
-        (slot1.transpose != oldTranspose1 || slot2.transpose != oldTranspose2 || pitchBendRange != oldBendRange))
+    if (startedNote >= 0 && (transposed || pitchBendRange != oldBendRange))
         updateFrequencies();
 }
 
@@ -461,264 +486,311 @@ void QorvVoice::renderNextBlock(juce::AudioBuffer<float>& outputBuffer, int star
         clearCurrentNote();
 }
 
-bool QorvVoice::isLfoFeedback(ModDestination destination) noexcept
-{
-    return destination >= ModDestination::Lfo1Amount && destination <= ModDestination::Lfo2Rate;
-}
-
-void QorvVoice::setMovingSources(int i) noexcept
-{
-    sources[ModSource::Lfo1] = lfo1Levels[i];
-    sources[ModSource::Lfo2] = lfo2Levels[i];
-    sources[ModSource::AmpEnv] = ampLevels[i];
-    sources[ModSource::FilterEnv] = filterEnvLevels[i];
-    sources[ModSource::ModEnv] = modEnvLevels[i];
-}
-
-const float* QorvVoice::movingSource(ModSource source) const noexcept
-{
-    switch (source)
-    {
-        case ModSource::Lfo1:
-            return lfo1Levels;
-        case ModSource::Lfo2:
-            return lfo2Levels;
-        case ModSource::AmpEnv:
-            return ampLevels;
-        case ModSource::FilterEnv:
-            return filterEnvLevels;
-        case ModSource::ModEnv:
-            return modEnvLevels;
-        default:
-            return nullptr;
-    }
-}
-
+// The stages of a step; each applies a law that no active slot modulates once per step instead of per sample.
 void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
 {
     numSamples = std::min(numSamples, stepSize);
-    const ModMatrix& m = matrix;
-    const bool anySlot = m.getNumActiveSlots() > 0;
+    const int n = renderModulators(numSamples);
+    matrix.sumStep(stepSources(), n);
+    for (auto& slot : oscillators)
+        slot.render(matrix, n);
+    mixAndFilter(n);
+    applyAmplitude(outLeft, outRight, n);
+    endStep(n);
+}
 
-    // Every law that no active slot modulates is applied once per step instead of per sample.
-    const bool modLevel1 = m.targets(ModDestination::Osc1Level), modLevel2 = m.targets(ModDestination::Osc2Level);
-    const bool modPan1 = m.targets(ModDestination::Osc1Pan), modPan2 = m.targets(ModDestination::Osc2Pan);
-    const bool modSub = m.targets(ModDestination::SubLevel), modNoise = m.targets(ModDestination::NoiseLevel);
-    const bool modCutoff = m.targets(ModDestination::FilterCutoff),
-               modResonance = m.targets(ModDestination::FilterResonance);
-    const bool modDrive = m.targets(ModDestination::FilterDrive),
-               modEnvAmount = m.targets(ModDestination::FilterEnvAmount);
-    const bool modLfo1Amount = m.targets(ModDestination::Lfo1Amount),
-               modLfo2Amount = m.targets(ModDestination::Lfo2Amount);
-    const bool modLfo1Rate = m.targets(ModDestination::Lfo1Rate), modLfo2Rate = m.targets(ModDestination::Lfo2Rate);
+ModMatrix::StepSources QorvVoice::stepSources() const noexcept
+{
+    ModMatrix::StepSources step{sources};
+    for (const auto& lfo : lfos)
+        step.rows[lfo.source] = lfo.levels;
+    step.rows[ModSource::AmpEnv] = ampLevels;
+    step.rows[ModSource::FilterEnv] = filterEnvLevels;
+    step.rows[ModSource::ModEnv] = modEnvLevels;
+    return step;
+}
 
-    // Pass 1: modulators and the matrix, sample by sample. Amount and rate modulation of the LFOs act one sample
-    // late; without a slot on them there is nothing to carry.
-    if (!modLfo1Amount)
+void QorvVoice::ModLfo::beginStep(const ModMatrix& matrix) noexcept
+{
+    // Without a slot on the amount or the rate there is nothing to carry from sample to sample.
+    amountModulated = matrix.targets(amountDestination);
+    rateModulated = matrix.targets(rateDestination);
+    if (!amountModulated)
     {
-        lfo1Settings.amountMod = 0.0f;
-        lfo1.amount = lfo1Settings.amount;
+        amountMod = 0.0f;
+        lfo.amount = amount;
     }
-    if (!modLfo2Amount)
+    if (!rateModulated)
     {
-        lfo2Settings.amountMod = 0.0f;
-        lfo2.amount = lfo2Settings.amount;
+        rateMod = 0.0f;
+        lfo.setRate(rateHz);
     }
-    if (!modLfo1Rate)
+}
+
+inline float QorvVoice::ModLfo::nextSample(int i) noexcept
+{
+    if (amountModulated)
+        lfo.amount = clamp01(amount + amountMod);
+    if (rateModulated)
+        lfo.setRate(rateHz * fastExp2(lfoRateOctavesPerUnit * rateMod));
+    return levels[i] = lfo.getNextSample();
+}
+
+inline void QorvVoice::ModLfo::followMatrix(const ModMatrix& matrix, int i) noexcept
+{
+    if (amountModulated)
+        amountMod = matrix.get(amountDestination, i);
+    if (rateModulated)
+        rateMod = matrix.get(rateDestination, i);
+}
+
+inline bool QorvVoice::renderEnvelopes(int i) noexcept
+{
+    ampLevels[i] = ampEnvelope.getNextSample();
+    filterEnvLevels[i] = filterEnvelope.getNextSample();
+    modEnvLevels[i] = modEnvelope.getNextSample();
+    return ampEnvelope.isActive();
+}
+
+int QorvVoice::renderModulators(int numSamples)
+{
+    for (auto& lfo : lfos)
+        lfo.beginStep(matrix);
+
+    // The voice ends with its amplitude envelope; nothing after that sample is heard. The envelopes and LFOs run
+    // side by side, sample by sample, so that their independent chains overlap.
+    if (!matrix.hasPerSampleSlots())
     {
-        lfo1Settings.rateMod = 0.0f;
-        lfo1.setRate(lfo1Settings.rateHz);
-    }
-    if (!modLfo2Rate)
-    {
-        lfo2Settings.rateMod = 0.0f;
-        lfo2.setRate(lfo2Settings.rateHz);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const bool sounding = renderEnvelopes(i);
+#pragma GCC unroll 2
+            for (auto& lfo : lfos)
+                lfo.levels[i] = lfo.lfo.getNextSample();
+            if (!sounding)
+                return i + 1;
+        }
+        return numSamples;
     }
 
-    // A destination that no slot targets reads 0: its row is never written, so all rows are cleared whenever the
-    // set of targeted destinations changes.
-    if (m.getTargetMask() != rowsTargetMask)
-    {
-        for (auto& row : destSums)
-            std::fill(row, row + stepSize, 0.0f);
-        rowsTargetMask = m.getTargetMask();
-    }
-    const bool lfoFeedback = modLfo1Amount || modLfo2Amount || modLfo1Rate || modLfo2Rate;
-    ModMatrix::Slot feedbackSlots[ModMatrix::numSlots];
-    int numFeedbackSlots = 0;
-    for (int s = 0; s < m.getNumActiveSlots() && lfoFeedback; ++s)
-        if (isLfoFeedback(m.getActiveSlot(s).destination))
-            feedbackSlots[numFeedbackSlots++] = m.getActiveSlot(s);
-
-    int n = numSamples;
+    // The LFO amount and rate destinations feed the next sample, so their sums are taken sample by sample.
+    const auto step = stepSources();
     for (int i = 0; i < numSamples; ++i)
     {
-        if (modLfo1Amount)
-            lfo1.amount = clamp01(lfo1Settings.amount + lfo1Settings.amountMod);
-        if (modLfo2Amount)
-            lfo2.amount = clamp01(lfo2Settings.amount + lfo2Settings.amountMod);
-        if (modLfo1Rate)
-            lfo1.setRate(lfo1Settings.rateHz * fastExp2(lfoRateOctavesPerUnit * lfo1Settings.rateMod));
-        if (modLfo2Rate)
-            lfo2.setRate(lfo2Settings.rateHz * fastExp2(lfoRateOctavesPerUnit * lfo2Settings.rateMod));
-
-        ampLevels[i] = ampEnvelope.getNextSample();
-        filterEnvLevels[i] = filterEnvelope.getNextSample();
-        modEnvLevels[i] = modEnvelope.getNextSample();
-        lfo1Levels[i] = lfo1.getNextSample();
-        lfo2Levels[i] = lfo2.getNextSample();
-
-        // The LFO amount and rate destinations feed the next sample, so their sums are taken here, sample by
-        // sample, in slot order from 0 like every other destination's.
-        if (lfoFeedback)
-        {
-            setMovingSources(i);
-            float feedback[4] = {};
-            for (int s = 0; s < numFeedbackSlots; ++s)
-            {
-                const auto& slot = feedbackSlots[s];
-                feedback[lfoFeedbackIndex(slot.destination)] += sources[slot.source] * slot.amount;
-            }
-            for (int d = 0; d < 4; ++d)
-                destSums[(size_t)ModDestination::Lfo1Amount + (size_t)d][(size_t)i] = feedback[d];
-            lfo1Settings.amountMod = feedback[lfoFeedbackIndex(ModDestination::Lfo1Amount)];
-            lfo2Settings.amountMod = feedback[lfoFeedbackIndex(ModDestination::Lfo2Amount)];
-            lfo1Settings.rateMod = feedback[lfoFeedbackIndex(ModDestination::Lfo1Rate)];
-            lfo2Settings.rateMod = feedback[lfoFeedbackIndex(ModDestination::Lfo2Rate)];
-        }
-
-        // The voice ends with its amplitude envelope; nothing after that sample is heard.
-        if (!ampEnvelope.isActive())
-        {
-            n = i + 1;
-            break;
-        }
+        const bool sounding = renderEnvelopes(i);
+#pragma GCC unroll 2
+        for (auto& lfo : lfos)
+            lfo.nextSample(i);
+        matrix.sumSample(step, i);
+        for (auto& lfo : lfos)
+            lfo.followMatrix(matrix, i);
+        if (!sounding)
+            return i + 1;
     }
+    return numSamples;
+}
 
-    // Every other destination's sums, slot by slot over the whole step: the same sums, in the same order, as a
-    // sample-by-sample matrix. A source that holds still for the step (velocity, controllers, bend, note, random)
-    // gives the same product every sample.
-    if (anySlot && n > 0)
+//==============================================================================
+void QorvVoice::OscillatorSlot::startNote()
+{
+    for (UnisonEnsemble* osc : {static_cast<UnisonEnsemble*>(&analog), static_cast<UnisonEnsemble*>(&wavetable)})
     {
-        setMovingSources(n - 1);
-        for (int s = 0; s < m.getNumActiveSlots(); ++s)
-        {
-            const auto d = m.getActiveSlot(s).destination;
-            if (!isLfoFeedback(d))
-                std::fill(destSums[(size_t)d], destSums[(size_t)d] + n, 0.0f);
-        }
-        for (int s = 0; s < m.getNumActiveSlots(); ++s)
-        {
-            const auto& slot = m.getActiveSlot(s);
-            if (isLfoFeedback(slot.destination))
-                continue;
-            float* row = destSums[(size_t)slot.destination];
-            const float* moving = movingSource(slot.source);
-            if (moving != nullptr)
-                for (int i = 0; i < n; ++i)
-                    row[i] += moving[i] * slot.amount;
-            else
-            {
-                const float product = sources[slot.source] * slot.amount;
-                for (int i = 0; i < n; ++i)
-                    row[i] += product;
-            }
-        }
+        osc->pitchModSemitones = 0.0f;
+        osc->resetPhases();
     }
+    analog.setPulseWidth(pulseWidth);
+}
 
-    // Pass 2: each slot's sounding oscillator renders the step.
-    const bool audible1 = slot1.level > 0.0f || modLevel1;
-    const bool audible2 = slot2.level > 0.0f || modLevel2;
-    if (audible1)
-        renderSlot(slot1, analogOsc1, wavetableOsc1, ModDestination::Osc1Pitch, ModDestination::Osc1PulseWidth,
-                   ModDestination::Osc1Detune, ModDestination::Osc1WtPosition, ModDestination::Osc1WarpAmount,
-                   slotLeft1, slotRight1, n);
-    if (audible2)
-        renderSlot(slot2, analogOsc2, wavetableOsc2, ModDestination::Osc2Pitch, ModDestination::Osc2PulseWidth,
-                   ModDestination::Osc2Detune, ModDestination::Osc2WtPosition, ModDestination::Osc2WarpAmount,
-                   slotLeft2, slotRight2, n);
+void QorvVoice::OscillatorSlot::setFrequency(float hz) noexcept
+{
+    analog.setFrequency(hz);
+    wavetable.setFrequency(hz);
+}
 
-    // Pass 3: levels, pans, sub, noise, ring, the filter pair and the amplitude envelope, sample by sample.
-    float panLeft1, panRight1, panLeft2, panRight2;
-    panGains(slot1.pan, panLeft1, panRight1);
-    panGains(slot2.pan, panLeft2, panRight2);
-    float gainLeft1 = panLeft1 * slot1.level, gainRight1 = panRight1 * slot1.level;
-    float gainLeft2 = panLeft2 * slot2.level, gainRight2 = panRight2 * slot2.level;
-    const bool subOn = subLevel > 0.0f || modSub;
-    const bool noiseOn = noiseLevel > 0.0f || modNoise;
+void QorvVoice::OscillatorSlot::render(const ModMatrix& matrix, int numSamples)
+{
+    if (level <= 0.0f && !matrix.targets(destinations.level))
+    {
+        std::fill(left, left + numSamples, 0.0f);
+        std::fill(right, right + numSamples, 0.0f);
+        return;
+    }
+    if (mode == OscMode::Wavetable)
+        renderWavetable(matrix, numSamples);
+    else
+        renderAnalog(matrix, numSamples);
+    applyLevelAndPan(matrix, numSamples);
+}
 
-    // Filter laws (kept simple on purpose):
-    // - key tracking moves the cutoff by the pitch's distance from middle C, 1 = one octave per octave;
-    // - the filter envelope amount, plus the "Filter Env Amt" destination, held to -1..1, is scaled by velocity as
-    //   1 - filter_vel_env x (1 - velocity): at 0 velocity does nothing, at 1 the amount follows velocity;
-    // - cutoff = base x 2^(6 x cutoff destination + 6 x filter envelope x amount), held to 20..20000 Hz.
-    const float velocityScale = 1.0f - filterVelocityAmount * (1.0f - sources[ModSource::Velocity]);
-    const float envAmount = filterEnvAmount * velocityScale;
+void QorvVoice::OscillatorSlot::renderWavetable(const ModMatrix& matrix, int numSamples)
+{
+    const bool modPitch = matrix.targets(destinations.pitch);
+    const bool modPosition = matrix.targets(destinations.wtPosition), modWarp = matrix.targets(destinations.warpAmount);
+    WavetableOscillator::Modulation modulation;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (modPitch)
+            pitchMod[i] = pitchSemitonesPerUnit * matrix.get(destinations.pitch, i);
+        if (modPosition)
+            positionMod[i] = wtPosition + matrix.get(destinations.wtPosition, i);
+        if (modWarp)
+            warpMod[i] = warpAmount + matrix.get(destinations.warpAmount, i);
+    }
+    if (modPitch)
+        modulation.pitchSemitones = pitchMod;
+    else
+        wavetable.pitchModSemitones = 0.0f;
+    if (modPosition)
+        modulation.position = positionMod;
+    else
+        wavetable.setPosition(wtPosition);
+    if (modWarp)
+        modulation.warpAmount = warpMod;
+    else
+        wavetable.setWarpAmount(warpAmount);
+    // The wavetable oscillator renders a step one unison voice at a time, so its detune follows the modulation
+    // once per step.
+    if (matrix.targets(destinations.detune))
+        followDetune(wavetable, clamp01(detune + matrix.get(destinations.detune, 0)));
+    wavetable.renderBlock(left, right, numSamples, modulation);
+}
+
+void QorvVoice::OscillatorSlot::renderAnalog(const ModMatrix& matrix, int numSamples)
+{
+    const bool modPitch = matrix.targets(destinations.pitch), modWidth = matrix.targets(destinations.pulseWidth);
+    if (!modPitch)
+        analog.pitchModSemitones = 0.0f;
+    if (!modWidth)
+        analog.setPulseWidth(pulseWidth);
+    if (!matrix.targets(destinations.detune))
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if (modPitch)
+                pitchMod[i] = pitchSemitonesPerUnit * matrix.get(destinations.pitch, i);
+            if (modWidth)
+                widthMod[i] = pulseWidth + matrix.get(destinations.pulseWidth, i);
+        }
+        analog.renderBlock(left, right, numSamples, modPitch ? pitchMod : nullptr, modWidth ? widthMod : nullptr);
+        return;
+    }
+    // Detune modulation re-lays the unison out as it moves, which the block render cannot follow.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (modPitch)
+            analog.pitchModSemitones = pitchSemitonesPerUnit * matrix.get(destinations.pitch, i);
+        if (modWidth)
+            analog.setPulseWidth(pulseWidth + matrix.get(destinations.pulseWidth, i));
+        followDetune(analog, clamp01(detune + matrix.get(destinations.detune, i)));
+        analog.renderSample(left[i], right[i]);
+    }
+}
+
+void QorvVoice::OscillatorSlot::applyLevelAndPan(const ModMatrix& matrix, int numSamples)
+{
+    float panLeft, panRight;
+    panGains(pan, panLeft, panRight);
+    const bool modLevel = matrix.targets(destinations.level), modPan = matrix.targets(destinations.pan);
+    if (!modLevel && !modPan)
+    {
+        const float gainLeft = panLeft * level, gainRight = panRight * level;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] *= gainLeft;
+            right[i] *= gainRight;
+        }
+        return;
+    }
+    // A destination that no slot targets reads 0, so either row can be read whichever is modulated.
+    const float* levelRow = matrix.getRow(destinations.level);
+    const float* panRow = matrix.getRow(destinations.pan);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float gain = std::max(0.0f, level + levelRow[i]);
+        if (modPan)
+            panGains(pan + panRow[i], panLeft, panRight);
+        left[i] *= panLeft * gain;
+        right[i] *= panRight * gain;
+    }
+}
+
+//==============================================================================
+// Filter laws (kept simple on purpose):
+// - key tracking moves the cutoff by the pitch's distance from middle C, 1 = one octave per octave;
+// - the filter envelope amount, plus the "Filter Env Amt" destination, held to -1..1, is scaled by velocity as
+//   1 - filter_vel_env x (1 - velocity): at 0 velocity does nothing, at 1 the amount follows velocity;
+// - cutoff = base x 2^(6 x cutoff destination + 6 x filter envelope x amount), held to 20..20000 Hz.
+QorvVoice::FilterStep QorvVoice::beginFilterStep()
+{
+    FilterStep step;
+    step.cutoffModulated = matrix.targets(ModDestination::FilterCutoff);
+    step.resonanceModulated = matrix.targets(ModDestination::FilterResonance);
+    step.driveModulated = matrix.targets(ModDestination::FilterDrive);
+    step.envAmountModulated = matrix.targets(ModDestination::FilterEnvAmount);
+    step.velocityScale = 1.0f - filterVelocityAmount * (1.0f - sources[ModSource::Velocity]);
+    step.envAmount = filterEnvAmount * step.velocityScale;
     const float keyTrackOctaves = filterKeyTrack * (currentPitch - middleC) / 12.0f;
-    const float trackedCutoff = filterCutoff * fastExp2(keyTrackOctaves);
-    const bool cutoffMoves = modCutoff || modEnvAmount || envAmount != 0.0f;
-    const auto clampCutoff = [](float hz)
-    { return hz > VoiceFilter::minimumCutoff ? std::min(hz, VoiceFilter::maximumCutoff) : VoiceFilter::minimumCutoff; };
-    setFilterPair(filterLeft, filterRight, clampCutoff(trackedCutoff), filterResonance);
-    if (!modDrive)
+    step.trackedCutoff = filterCutoff * fastExp2(keyTrackOctaves);
+    step.cutoffMoves = step.cutoffModulated || step.envAmountModulated || step.envAmount != 0.0f;
+    setFilterPair(filterLeft, filterRight, clampCutoff(step.trackedCutoff), filterResonance);
+    if (!step.driveModulated)
         filterLeft.drive = filterRight.drive = filterDrive;
+    return step;
+}
+
+void QorvVoice::followFilterModulation(const FilterStep& step, int i)
+{
+    if (step.cutoffMoves || step.resonanceModulated)
+    {
+        const float envAmount =
+            step.envAmountModulated
+                ? clampBipolar(filterEnvAmount + matrix.get(ModDestination::FilterEnvAmount, i)) * step.velocityScale
+                : step.envAmount;
+        float octaves = cutoffOctavesPerUnit * filterEnvLevels[i] * envAmount;
+        if (step.cutoffModulated)
+            octaves += cutoffOctavesPerUnit * matrix.get(ModDestination::FilterCutoff, i);
+        const float cutoff = step.cutoffMoves ? clampCutoff(step.trackedCutoff * fastExp2(octaves)) : filterLeft.cutoff;
+        const float resonance = step.resonanceModulated
+                                    ? clamp01(filterResonance + matrix.get(ModDestination::FilterResonance, i))
+                                    : filterResonance;
+        setFilterPair(filterLeft, filterRight, cutoff, resonance);
+    }
+    if (step.driveModulated)
+        filterLeft.drive = filterRight.drive = clamp01(filterDrive + matrix.get(ModDestination::FilterDrive, i));
+}
+
+float QorvVoice::monoSample(const MonoStep& step, int i)
+{
+    float mono = 0.0f;
+    if (step.subOn)
+        mono += subOsc.getNextSample() *
+                (step.subModulated ? std::max(0.0f, subLevel + matrix.get(ModDestination::SubLevel, i)) : subLevel);
+    if (step.noiseOn)
+        mono +=
+            noise.getNextSample() *
+            (step.noiseModulated ? std::max(0.0f, noiseLevel + matrix.get(ModDestination::NoiseLevel, i)) : noiseLevel);
+    return mono;
+}
+
+// The slots' outputs, sub, noise and ring into the filter pair.
+void QorvVoice::mixAndFilter(int n)
+{
+    const FilterStep filterStep = beginFilterStep();
+    MonoStep monoStep;
+    monoStep.subModulated = matrix.targets(ModDestination::SubLevel);
+    monoStep.subOn = subLevel > 0.0f || monoStep.subModulated;
+    monoStep.noiseModulated = matrix.targets(ModDestination::NoiseLevel);
+    monoStep.noiseOn = noiseLevel > 0.0f || monoStep.noiseModulated;
+    const auto& slot1 = oscillators[0];
+    const auto& slot2 = oscillators[1];
 
     for (int i = 0; i < n; ++i)
     {
-        const auto sums = [this, i](ModDestination destination) { return destSums[(size_t)destination][(size_t)i]; };
+        followFilterModulation(filterStep, i);
 
-        if (cutoffMoves || modResonance)
-        {
-            float octaves =
-                cutoffOctavesPerUnit * filterEnvLevels[i] *
-                (modEnvAmount ? clampBipolar(filterEnvAmount + sums(ModDestination::FilterEnvAmount)) * velocityScale
-                              : envAmount);
-            if (modCutoff)
-                octaves += cutoffOctavesPerUnit * sums(ModDestination::FilterCutoff);
-            const float cutoff = cutoffMoves ? clampCutoff(trackedCutoff * fastExp2(octaves)) : filterLeft.cutoff;
-            const float resonance =
-                modResonance ? clamp01(filterResonance + sums(ModDestination::FilterResonance)) : filterResonance;
-            setFilterPair(filterLeft, filterRight, cutoff, resonance);
-        }
-        if (modDrive)
-            filterLeft.drive = filterRight.drive = clamp01(filterDrive + sums(ModDestination::FilterDrive));
-
-        float left1 = 0.0f, right1 = 0.0f, left2 = 0.0f, right2 = 0.0f;
-        if (audible1)
-        {
-            if (modLevel1 || modPan1)
-            {
-                const float level = std::max(0.0f, slot1.level + sums(ModDestination::Osc1Level));
-                if (modPan1)
-                    panGains(slot1.pan + sums(ModDestination::Osc1Pan), panLeft1, panRight1);
-                gainLeft1 = panLeft1 * level;
-                gainRight1 = panRight1 * level;
-            }
-            left1 = slotLeft1[i] * gainLeft1;
-            right1 = slotRight1[i] * gainRight1;
-        }
-        if (audible2)
-        {
-            if (modLevel2 || modPan2)
-            {
-                const float level = std::max(0.0f, slot2.level + sums(ModDestination::Osc2Level));
-                if (modPan2)
-                    panGains(slot2.pan + sums(ModDestination::Osc2Pan), panLeft2, panRight2);
-                gainLeft2 = panLeft2 * level;
-                gainRight2 = panRight2 * level;
-            }
-            left2 = slotLeft2[i] * gainLeft2;
-            right2 = slotRight2[i] * gainRight2;
-        }
-
-        float mono = 0.0f;
-        if (subOn)
-            mono += subOsc.getNextSample() *
-                    (modSub ? std::max(0.0f, subLevel + sums(ModDestination::SubLevel)) : subLevel);
-        if (noiseOn)
-            mono += noise.getNextSample() *
-                    (modNoise ? std::max(0.0f, noiseLevel + sums(ModDestination::NoiseLevel)) : noiseLevel);
-
+        const float left1 = slot1.left[i], right1 = slot1.right[i];
+        const float left2 = slot2.left[i], right2 = slot2.right[i];
+        const float mono = monoSample(monoStep, i);
         float inLeft = left2 + left1 + mono;
         float inRight = right2 + right1 + mono;
         if (ringEnabled)
@@ -742,6 +814,10 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
     VoiceFilter::processPair(filterLeft, filterRight, mixLeft, mixRight, n,
                              {filterA1, filterA2, filterA3, filterK, driveGains, driveCorrections});
     filterRight.applyDrive();
+}
+
+void QorvVoice::applyAmplitude(float* outLeft, float* outRight, int n) const noexcept
+{
     for (int i = 0; i < n; ++i)
     {
         const float gain = ampLevels[i] * outputGain;
@@ -749,81 +825,19 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
         if (outRight != nullptr)
             outRight[i] += mixRight[i] * gain;
     }
-
-    if (n > 0)
-    {
-        masterVolumeMod = destSums[(size_t)ModDestination::MasterVolume][(size_t)n - 1];
-        masterPanMod = destSums[(size_t)ModDestination::MasterPan][(size_t)n - 1];
-    }
 }
 
-void QorvVoice::renderSlot(SlotSettings& slot, AnalogOscillator& analog, WavetableOscillator& wavetable,
-                           ModDestination pitchDest, ModDestination widthDest, ModDestination detuneDest,
-                           ModDestination positionDest, ModDestination warpDest, float* left, float* right,
-                           int numSamples)
+void QorvVoice::endStep(int n) noexcept
 {
-    const ModMatrix& m = matrix;
-    const bool modPitch = m.targets(pitchDest), modWidth = m.targets(widthDest), modDetune = m.targets(detuneDest);
-
-    if (slot.mode == OscMode::Wavetable)
-    {
-        const bool modPosition = m.targets(positionDest), modWarp = m.targets(warpDest);
-        WavetableOscillator::Modulation modulation;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if (modPitch)
-                slotPitch[i] = pitchSemitonesPerUnit * destSums[(size_t)pitchDest][(size_t)i];
-            if (modPosition)
-                slotPosition[i] = slot.wtPosition + destSums[(size_t)positionDest][(size_t)i];
-            if (modWarp)
-                slotWarp[i] = slot.warpAmount + destSums[(size_t)warpDest][(size_t)i];
-        }
-        if (modPitch)
-            modulation.pitchSemitones = slotPitch;
-        else
-            wavetable.pitchModSemitones = 0.0f;
-        if (modPosition)
-            modulation.position = slotPosition;
-        else
-            wavetable.setPosition(slot.wtPosition);
-        if (modWarp)
-            modulation.warpAmount = slotWarp;
-        else
-            wavetable.setWarpAmount(slot.warpAmount);
-        // The wavetable oscillator renders a step one unison voice at a time, so its detune follows the
-        // modulation once per step.
-        if (modDetune)
-            followDetune(wavetable, clamp01(slot.detune + destSums[(size_t)detuneDest][0]));
-        wavetable.renderBlock(left, right, numSamples, modulation);
+    if (n <= 0)
         return;
-    }
-
-    if (!modPitch)
-        analog.pitchModSemitones = 0.0f;
-    if (!modWidth)
-        analog.setPulseWidth(slot.pulseWidth);
-    if (!modDetune)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            if (modPitch)
-                slotPitch[i] = pitchSemitonesPerUnit * destSums[(size_t)pitchDest][(size_t)i];
-            if (modWidth)
-                slotWidth[i] = slot.pulseWidth + destSums[(size_t)widthDest][(size_t)i];
-        }
-        analog.renderBlock(left, right, numSamples, modPitch ? slotPitch : nullptr, modWidth ? slotWidth : nullptr);
-        return;
-    }
-    // Detune modulation re-lays the unison out as it moves, which the block render cannot follow.
-    for (int i = 0; i < numSamples; ++i)
-    {
-        if (modPitch)
-            analog.pitchModSemitones = pitchSemitonesPerUnit * destSums[(size_t)pitchDest][(size_t)i];
-        if (modWidth)
-            analog.setPulseWidth(slot.pulseWidth + destSums[(size_t)widthDest][(size_t)i]);
-        if (modDetune)
-            followDetune(analog, clamp01(slot.detune + destSums[(size_t)detuneDest][(size_t)i]));
-        analog.renderSample(left[i], right[i]);
-    }
+    masterVolumeMod = matrix.get(ModDestination::MasterVolume, n - 1);
+    masterPanMod = matrix.get(ModDestination::MasterPan, n - 1);
+    // The moving sources as they stand at the step's end, for getSourceValue.
+    for (const auto& lfo : lfos)
+        sources[lfo.source] = lfo.levels[n - 1];
+    sources[ModSource::AmpEnv] = ampLevels[n - 1];
+    sources[ModSource::FilterEnv] = filterEnvLevels[n - 1];
+    sources[ModSource::ModEnv] = modEnvLevels[n - 1];
 }
 } // namespace Qorv

@@ -23,10 +23,11 @@ class WavetableBank;
 // eight-slot modulation matrix.
 //
 // The voice copies the parameters it uses at every note start and at the start of every rendered sub-block
-// (a snapshot of atomic loads), then renders in steps of up to 64 samples: envelopes, LFOs and the matrix sample by
-// sample, then each slot's oscillator for the whole step, then mix, ring, filters and amplitude sample by sample.
-// Settings that cost work to apply (unison layouts, coefficients) are applied only when they change, and every
-// per-sample law that no slot modulates is evaluated once per step instead.
+// (a snapshot of atomic loads), then renders in steps of up to 64 samples: envelopes and LFOs sample by sample
+// (with the matrix's sums for the LFO amounts and rates, which act on the next sample), the matrix's sums of every
+// other destination for the whole step, each slot's oscillator for the whole step, then mix, ring, filters and
+// amplitude. Settings that cost work to apply (unison layouts, coefficients) are applied only when they change, and
+// every per-sample law that no slot modulates is evaluated once per step instead.
 class QorvVoice : public juce::SynthesiserVoice
 {
 public:
@@ -34,6 +35,7 @@ public:
     // block does not stair-step it), and the oscillators render a step one unison voice at a time.
     static constexpr int stepSize = WavetableOscillator::maxBlockSize;
     static_assert(stepSize <= AnalogOscillator::maxBlockSize, "the analog oscillator renders whole steps");
+    static_assert(stepSize <= ModMatrix::maxStepSize, "the matrix sums whole steps");
     static constexpr float minimumGlideTime = 0.001f;
     static constexpr float outputGain = 0.5f;
 
@@ -73,6 +75,71 @@ public:
     float getSourceValue(ModSource source) const noexcept;
     const ModMatrix& getModMatrix() const noexcept { return matrix; }
 
+    // The matrix destinations of one oscillator slot.
+    struct SlotDestinations
+    {
+        ModDestination pitch, level, pan, pulseWidth, detune, wtPosition, warpAmount;
+    };
+
+    // One oscillator slot: its analog and wavetable oscillators (one of them sounding), the snapshot values that the
+    // render applies per sample, and the slot's rows of the step being rendered.
+    struct OscillatorSlot
+    {
+        AnalogOscillator analog;
+        WavetableOscillator wavetable;
+        SlotDestinations destinations{};
+
+        OscMode mode = OscMode::Subtractive;
+        float level = 0.75f;
+        float pan = 0.0f;
+        float pulseWidth = 0.5f;
+        float detune = 0.25f;
+        float transpose = 0.0f;
+        float wtPosition = 0.0f;
+        float warpAmount = 0.0f;
+
+        // The slot's output for the step, after level and pan; silence when it is not audible.
+        float left[stepSize] = {}, right[stepSize] = {};
+        // The oscillator's modulation rows.
+        float pitchMod[stepSize] = {}, positionMod[stepSize] = {}, warpMod[stepSize] = {}, widthMod[stepSize] = {};
+
+        void read(const VoiceParameters::Oscillator& p, const WavetableBank* bank);
+        // A note starts: the unison phases restart and no pitch modulation is left over.
+        void startNote();
+        void setFrequency(float hz) noexcept;
+        // Renders the step into left and right.
+        void render(const ModMatrix& matrix, int numSamples);
+
+    private:
+        void renderWavetable(const ModMatrix& matrix, int numSamples);
+        void renderAnalog(const ModMatrix& matrix, int numSamples);
+        void applyLevelAndPan(const ModMatrix& matrix, int numSamples);
+    };
+
+    // One LFO with its snapshot values and its output for the step being rendered.
+    struct ModLfo
+    {
+        Lfo lfo;
+        ModSource source = ModSource::Lfo1;
+        ModDestination amountDestination = ModDestination::Lfo1Amount, rateDestination = ModDestination::Lfo1Rate;
+
+        float amount = 0.0f;
+        float rateHz = 1.0f;
+        // Destination sums of the previous sample: amount and rate act one sample late.
+        float amountMod = 0.0f;
+        float rateMod = 0.0f;
+        bool amountModulated = false, rateModulated = false;
+
+        float levels[stepSize] = {};
+
+        void read(const VoiceParameters::Lfo& p, float hostBpm);
+        // Takes the step's amount and rate modulation from the matrix's targets.
+        void beginStep(const ModMatrix& matrix) noexcept;
+        inline float nextSample(int i) noexcept;
+        // Takes the sums of sample i for the next sample.
+        inline void followMatrix(const ModMatrix& matrix, int i) noexcept;
+    };
+
     // Shared context, written by the synthesiser.
     VoiceParameters parameters;
     const WavetableBank* wavetableBank = nullptr;
@@ -83,61 +150,56 @@ public:
     float masterVolumeMod = 0.0f;
     float masterPanMod = 0.0f;
 
-    AnalogOscillator analogOsc1, analogOsc2;
-    WavetableOscillator wavetableOsc1, wavetableOsc2;
+    std::array<OscillatorSlot, 2> oscillators;
     SubOscillator subOsc;
     NoiseSource noise;
     VoiceFilter filterLeft, filterRight;
     Envelope ampEnvelope, filterEnvelope, modEnvelope;
-    Lfo lfo1, lfo2;
+    std::array<ModLfo, 2> lfos;
 
 private:
-    // The snapshot values of one oscillator slot that the render applies per sample.
-    struct SlotSettings
+    // The filter stage's values for one step, worked out at its start.
+    struct FilterStep
     {
-        OscMode mode = OscMode::Subtractive;
-        float level = 0.75f;
-        float pan = 0.0f;
-        float pulseWidth = 0.5f;
-        float detune = 0.25f;
-        float transpose = 0.0f;
-        float wtPosition = 0.0f;
-        float warpAmount = 0.0f;
+        float velocityScale = 1.0f;
+        float envAmount = 0.0f;
+        float trackedCutoff = 8000.0f;
+        // The cutoff moves when an envelope amount or a destination moves it.
+        bool cutoffMoves = false;
+        bool cutoffModulated = false, resonanceModulated = false, driveModulated = false, envAmountModulated = false;
     };
 
-    struct LfoSettings
+    // The sub oscillator and the noise for one step: sounding at all, and with a modulated level.
+    struct MonoStep
     {
-        float amount = 0.0f;
-        float rateHz = 1.0f;
-        // Destination sums of the previous sample: amount and rate act one sample late.
-        float amountMod = 0.0f;
-        float rateMod = 0.0f;
+        bool subOn = false, subModulated = false;
+        bool noiseOn = false, noiseModulated = false;
     };
 
     void prepareMembers(double newSampleRate);
-    void readOscillatorSlot(const VoiceParameters::Oscillator& p, SlotSettings& s, AnalogOscillator& analog,
-                            WavetableOscillator& wavetable);
     void readEnvelope(const VoiceParameters::Envelope& p, Envelope& envelope);
-    void readLfo(const VoiceParameters::Lfo& p, Lfo& lfo, LfoSettings& settings);
     void restartModulators();
-    void renderStep(float* left, float* right, int numSamples);
-    void renderSlot(SlotSettings& slot, AnalogOscillator& analog, WavetableOscillator& wavetable,
-                    ModDestination pitchDest, ModDestination widthDest, ModDestination detuneDest,
-                    ModDestination positionDest, ModDestination warpDest, float* left, float* right, int numSamples);
     float slotFrequency(float pitch, float transpose) const noexcept;
-    static bool isLfoFeedback(ModDestination destination) noexcept;
-    // The sources that move within a step, at sample i of it.
-    void setMovingSources(int i) noexcept;
-    // The step's values of a moving source; nullptr for one that holds still for the step.
-    const float* movingSource(ModSource source) const noexcept;
+
+    // The stages of one step.
+    void renderStep(float* left, float* right, int numSamples);
+    // Envelopes and LFOs sample by sample, with the matrix's per-sample sums; returns the number of samples that
+    // sound (the voice ends with its amplitude envelope).
+    int renderModulators(int numSamples);
+    // Sample i of the three envelopes; false once the amplitude envelope has ended.
+    inline bool renderEnvelopes(int i) noexcept;
+    ModMatrix::StepSources stepSources() const noexcept;
+    FilterStep beginFilterStep();
+    void followFilterModulation(const FilterStep& step, int i);
+    float monoSample(const MonoStep& step, int i);
+    void mixAndFilter(int numSamples);
+    void applyAmplitude(float* left, float* right, int numSamples) const noexcept;
+    void endStep(int numSamples) noexcept;
 
     double sampleRate = defaultSampleRate;
     juce::Random random;
     ModMatrix matrix;
     ModMatrix::SourceValues sources{};
-
-    SlotSettings slot1, slot2;
-    LfoSettings lfo1Settings, lfo2Settings;
 
     int startedNote = -1;
     int pitchBendRange = 2;
@@ -160,12 +222,7 @@ private:
     // Per-sample values of the step being rendered.
     float ampLevels[stepSize] = {};
     float filterEnvLevels[stepSize] = {};
-    float modEnvLevels[stepSize] = {}, lfo1Levels[stepSize] = {}, lfo2Levels[stepSize] = {};
-    // The matrix's sums per destination and sample of the step.
-    float destSums[numModDestinations][stepSize] = {};
-    std::uint32_t rowsTargetMask = 0; // the matrix's targets when destSums was last cleared
-    float slotPitch[stepSize] = {}, slotPosition[stepSize] = {}, slotWarp[stepSize] = {}, slotWidth[stepSize] = {};
-    float slotLeft1[stepSize] = {}, slotRight1[stepSize] = {}, slotLeft2[stepSize] = {}, slotRight2[stepSize] = {};
+    float modEnvLevels[stepSize] = {};
     // The filter pair's input and settings per sample.
     float mixLeft[stepSize] = {}, mixRight[stepSize] = {};
     float filterA1[stepSize] = {}, filterA2[stepSize] = {}, filterA3[stepSize] = {}, filterK[stepSize] = {};

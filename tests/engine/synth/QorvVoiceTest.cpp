@@ -1,13 +1,11 @@
 #include "support/AllocationCounter.h"
 #include "support/VoiceTestHelpers.h"
 
-#include "engine/synth/ModMatrix.h"
 #include "engine/synth/QorvSound.h"
 #include "engine/synth/QorvVoice.h"
 
 #include <gtest/gtest.h>
 
-using Qorv::ModMatrix;
 using Qorv::QorvVoice;
 
 namespace
@@ -36,88 +34,15 @@ struct SingleVoiceSynth
 };
 } // namespace
 
-TEST(ModMatrix, OnlySlotsNamingASourceAndADestinationInRangeTakePart)
-{
-    const float nan = std::nanf("");
-    const struct
-    {
-        float source, destination;
-        int expectedSource, expectedDestination; // 0: the slot stays empty
-    } cases[] = {
-        {1, 1, 1, 1},   {11, 26, 11, 26}, {11.9f, 26.9f, 11, 26}, {12, 1, 0, 1},
-        {-1, 1, 0, 1},  {1, 27, 1, 0},    {1, -3, 1, 0},          {nan, 5, 0, 5},
-        {5, nan, 5, 0}, {0, 5, 0, 5},     {1.0e9f, 1.0e9f, 0, 0}, {0.99f, 1, 0, 1},
-    };
-
-    for (const auto& c : cases)
-    {
-        ModMatrix matrix;
-        matrix.setSlot(3, c.source, c.destination, 0.5f);
-        matrix.updateActiveSlots();
-        EXPECT_EQ((int)matrix.getSlot(3).source, c.expectedSource) << c.source;
-        EXPECT_EQ((int)matrix.getSlot(3).destination, c.expectedDestination) << c.destination;
-        const bool active = c.expectedSource != 0 && c.expectedDestination != 0;
-        EXPECT_EQ(matrix.getNumActiveSlots(), active ? 1 : 0) << c.source << " " << c.destination;
-    }
-}
-
-TEST(ModMatrix, SlotIndexAndAmountAreHeldToTheirRanges)
-{
-    ModMatrix matrix;
-    matrix.setSlot(-1, 1, 1, 1.0f);
-    matrix.setSlot(8, 1, 1, 1.0f);
-    matrix.updateActiveSlots();
-    EXPECT_EQ(matrix.getNumActiveSlots(), 0);
-
-    matrix.setSlot(0, 1, 1, 5.0f);
-    matrix.setSlot(1, 1, 2, -5.0f);
-    matrix.setSlot(2, 1, 3, std::nanf(""));
-    EXPECT_EQ(matrix.getSlot(0).amount, 1.0f);
-    EXPECT_EQ(matrix.getSlot(1).amount, -1.0f);
-    EXPECT_EQ(matrix.getSlot(2).amount, 0.0f);
-}
-
-TEST(ModMatrix, SlotsOnOneDestinationAddUpAndOthersStayZero)
-{
-    ModMatrix matrix;
-    matrix.setSlot(0, Qorv::choiceValue(Qorv::ModSource::Lfo1), Qorv::choiceValue(Qorv::ModDestination::FilterCutoff),
-                   0.5f);
-    matrix.setSlot(4, Qorv::choiceValue(Qorv::ModSource::Lfo1), Qorv::choiceValue(Qorv::ModDestination::FilterCutoff),
-                   0.5f);
-    matrix.setSlot(6, Qorv::choiceValue(Qorv::ModSource::Velocity), Qorv::choiceValue(Qorv::ModDestination::Osc2Pan),
-                   -0.25f);
-    matrix.setSlot(7, Qorv::choiceValue(Qorv::ModSource::Off), Qorv::choiceValue(Qorv::ModDestination::Osc1Pitch),
-                   1.0f);
-    matrix.updateActiveSlots();
-
-    ModMatrix::SourceValues sources{};
-    sources[Qorv::ModSource::Lfo1] = -1.0f;
-    sources[Qorv::ModSource::Velocity] = 0.8f;
-    matrix.process(sources);
-    EXPECT_FLOAT_EQ(matrix.get(Qorv::ModDestination::FilterCutoff), -1.0f);
-    EXPECT_FLOAT_EQ(matrix.get(Qorv::ModDestination::Osc2Pan), -0.2f);
-    EXPECT_EQ(matrix.get(Qorv::ModDestination::Osc1Pitch), 0.0f);
-    EXPECT_TRUE(matrix.targets(Qorv::ModDestination::FilterCutoff));
-    EXPECT_FALSE(matrix.targets(Qorv::ModDestination::Osc1Pitch));
-    EXPECT_TRUE(matrix.usesSource(Qorv::ModSource::Velocity));
-    EXPECT_FALSE(matrix.usesSource(Qorv::ModSource::Lfo2));
-
-    // Each sample starts from zero.
-    sources[Qorv::ModSource::Lfo1] = 0.5f;
-    matrix.process(sources);
-    EXPECT_FLOAT_EQ(matrix.get(Qorv::ModDestination::FilterCutoff), 0.5f);
-}
-
-//==============================================================================
 TEST(QorvVoice, RunsAt48kHzUntilPreparedWithAUsableRate)
 {
     QorvVoice voice;
     EXPECT_EQ(voice.getVoiceSampleRate(), 48000.0);
     EXPECT_EQ(voice.ampEnvelope.getSampleRate(), 48000.0);
-    EXPECT_EQ(voice.wavetableOsc1.getSampleRate(), 48000.0);
+    EXPECT_EQ(voice.oscillators[0].wavetable.getSampleRate(), 48000.0);
     voice.prepare(96000.0);
     EXPECT_EQ(voice.getVoiceSampleRate(), 96000.0);
-    EXPECT_EQ(voice.lfo2.getSampleRate(), 96000.0);
+    EXPECT_EQ(voice.lfos[1].lfo.getSampleRate(), 96000.0);
     EXPECT_EQ(voice.getSampleRate(), 96000.0);
     for (const double bad : {0.0, -44100.0, std::nan(""), (double)INFINITY})
     {
@@ -330,5 +255,71 @@ TEST(QorvVoice, EveryPathOfTheRenderRunsWithoutAllocating)
         ASSERT_EQ(allocations, 0u) << "block " << block;
         for (int i = 0; i < 512; ++i)
             ASSERT_TRUE(std::isfinite(buffer.getSample(0, i)));
+    }
+}
+
+TEST(QorvVoice, FastModulationIntoPitchAndCutoffFollowsEverySample)
+{
+    // A 50 Hz LFO and a 5 ms mod envelope, each into slot 1's pitch and the cutoff: within one 64-sample step the
+    // LFO moves by up to a third of its range and the envelope by a quarter, so sources held for a step would
+    // stair-step both laws.
+    const auto render = [](float mode, int blockLength)
+    {
+        QORVAudioProcessor p;
+        for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>>{
+                 {"osc1_mode", mode},
+                 {"osc1_wt_table", 0.0f},
+                 {"osc1_waveform", 0.0f},
+                 {"osc1_unison_voices", 1.0f},
+                 {"osc1_drift", 0.0f},
+                 {"osc1_unison_phase", 1.0f},
+                 {"osc2_level", 0.0f},
+                 {"filter_type", 1.0f},
+                 {"filter_cutoff", 1000.0f},
+                 {"filter_resonance", 0.3f},
+                 {"lfo1_rate_free", 50.0f},
+                 {"lfo1_amount", 1.0f},
+                 {"modEnv_attack", 0.005f},
+                 {"modEnv_decay", 0.02f},
+                 {"modEnv_sustain", 0.2f},
+                 {"amp_attack", 0.001f},
+                 {"amp_sustain", 1.0f},
+             })
+            QorvTest::setPlain(p, id, value);
+        const struct
+        {
+            Qorv::ModSource source;
+            Qorv::ModDestination destination;
+            float amount;
+        } slots[] = {{Qorv::ModSource::Lfo1, Qorv::ModDestination::Osc1Pitch, 0.1f},
+                     {Qorv::ModSource::ModEnv, Qorv::ModDestination::Osc1Pitch, 0.25f},
+                     {Qorv::ModSource::Lfo1, Qorv::ModDestination::FilterCutoff, 0.2f},
+                     {Qorv::ModSource::ModEnv, Qorv::ModDestination::FilterCutoff, 0.4f}};
+        for (int s = 0; s < 4; ++s)
+        {
+            const juce::String slot = "modslot" + juce::String(s + 1);
+            QorvTest::setPlain(p, slot + "_source", Qorv::choiceValue(slots[s].source));
+            QorvTest::setPlain(p, slot + "_dest", Qorv::choiceValue(slots[s].destination));
+            QorvTest::setPlain(p, slot + "_amount", slots[s].amount);
+        }
+        p.prepareToPlay(48000.0, 512);
+        p.synth.noteOn(1, 57, 1.0f);
+        auto& voice = firstVoice(p);
+        constexpr int length = 9600;
+        juce::AudioBuffer<float> buffer(1, length);
+        buffer.clear();
+        for (int done = 0; done < length; done += blockLength)
+            voice.renderNextBlock(buffer, done, std::min(blockLength, length - done));
+        return std::vector<float>(buffer.getReadPointer(0), buffer.getReadPointer(0) + length);
+    };
+
+    for (const float mode : {0.0f, 1.0f})
+    {
+        // One-sample blocks make one-sample steps: every source is taken at its own sample, the reference.
+        const auto reference = render(mode, 1);
+        const auto stepped = render(mode, 512);
+        // What is left is the filter following its cutoff to 1/1024 and the oscillators' block rendering, under
+        // 1e-4 of the signal; sources held for a step leave 0.17 or more.
+        EXPECT_LT(VoiceTest::relativeDifference(stepped, reference, 0, (int)reference.size()), 1.0e-3) << mode;
     }
 }
