@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
@@ -462,5 +463,35 @@ TEST(EditorLayout, OscillatorTwoMirrorsOscillatorOne)
         const auto& one = rows[(size_t)c[i]];
         const bool sharedPlace = one.id == "osc1_octave" || one.id == "osc1_semi" || one.id == "osc1_fine";
         EXPECT_EQ(rows[(size_t)d[i]].bounds.x - one.bounds.x, sharedPlace ? 449 : 452) << one.id;
+    }
+}
+
+TEST(EditorLayout, PrintedChoicesFollowTheirButtonsPlaces)
+{
+    // The background prints each choice where its button sits: top to bottom, or left to right for the warp modes.
+    struct Case
+    {
+        const char* id;
+        bool acrossX;
+        std::vector<std::string> texts;
+    };
+    for (const auto& c :
+         {Case{"osc1_waveform", false, {"TRI", "SINE", "SAW", "SQR", "NOISE"}},
+          Case{"osc2_waveform", false, {"TRI", "SINE", "SAW", "SQR", "NOISE"}},
+          Case{"sub_waveform", false, {"TRI", "SINE", "SQR"}}, Case{"noise_color", false, {"WHITE", "PINK", "FILT"}},
+          Case{"osc1_wt_warp_mode", true, {"OFF", "BEND", "SYNC", "MIRROR"}},
+          Case{"osc2_wt_warp_mode", true, {"OFF", "BEND", "SYNC", "MIRROR"}}})
+    {
+        std::vector<const Row*> buttons;
+        for (const auto& row : rows)
+            if (row.id == c.id)
+                buttons.push_back(&row);
+        std::sort(buttons.begin(), buttons.end(),
+                  [&](const Row* a, const Row* b)
+                  { return c.acrossX ? a->bounds.x < b->bounds.x : a->bounds.y < b->bounds.y; });
+        std::vector<std::string> texts;
+        for (const auto* row : buttons)
+            texts.emplace_back(row->caption);
+        EXPECT_EQ(texts, c.texts) << c.id;
     }
 }
