@@ -370,8 +370,8 @@ void drawLeverBase(Canvas& c, const Row& row)
     {
         // The states left and right of the lever, or over its two upper corners when a neighbour is in the way.
         const auto leftWidth = font.getStringWidthFloat(parts[1]), rightWidth = font.getStringWidthFloat(parts[2]);
-        juce::Rectangle<float> left{bounds.getX() - 1.0f - leftWidth, centre.y - h * 0.5f, leftWidth, h};
-        juce::Rectangle<float> right{bounds.getRight() + 1.0f, centre.y - h * 0.5f, rightWidth, h};
+        juce::Rectangle<float> left{bounds.getX() - 2.0f - leftWidth, centre.y - h * 0.5f, leftWidth, h};
+        juce::Rectangle<float> right{bounds.getRight() + 2.0f, centre.y - h * 0.5f, rightWidth, h};
         if (overlapsOtherWidget(c.sheet, left.getSmallestIntegerContainer(), owner) ||
             overlapsOtherWidget(c.sheet, right.getSmallestIntegerContainer(), owner))
         {
@@ -764,19 +764,19 @@ juce::Image drawLever(juce::Point<float> direction)
     juce::Image image(juce::Image::ARGB, 33, 32, true);
     juce::Graphics g(image);
     const juce::Point<float> centre{16.5f, 16.0f};
-    const auto tip = centre + direction * 12.0f;
+    const auto tip = centre + direction * 12.5f;
     g.setColour(juce::Colours::black.withAlpha(0.45f));
     g.drawLine({centre.translated(0.0f, 1.0f), tip.translated(0.0f, 1.0f)}, 5.0f);
     g.setGradientFill(juce::ColourGradient(Palette::metalLight, centre.x, centre.y - 4.0f, Palette::metalDark, centre.x,
                                            centre.y + 4.0f, false));
-    g.drawLine({centre, tip}, 4.0f);
-    const auto ball = juce::Rectangle<float>(8.0f, 8.0f).withCentre(tip);
+    g.drawLine({centre, tip}, 3.5f);
+    const auto ball = juce::Rectangle<float>(7.0f, 7.0f).withCentre(tip);
     g.setGradientFill(juce::ColourGradient(Palette::metalLight, ball.getX(), ball.getY(), Palette::metalDark,
                                            ball.getRight(), ball.getBottom(), false));
     g.fillEllipse(ball);
     g.setColour(Palette::metalEdge);
     g.drawEllipse(ball, 0.8f);
-    const auto hub = juce::Rectangle<float>(11.0f, 11.0f).withCentre(centre);
+    const auto hub = juce::Rectangle<float>(9.0f, 9.0f).withCentre(centre);
     g.setGradientFill(juce::ColourGradient(Palette::metalDark.brighter(0.3f), hub.getX(), hub.getY(), Palette::knobDark,
                                            hub.getRight(), hub.getBottom(), false));
     g.fillEllipse(hub);
