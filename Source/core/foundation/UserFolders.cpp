@@ -38,8 +38,20 @@ juce::File getUserDocumentsFolder()
     return isUsableFolder(documents) ? documents : homeFromEnvironment();
 }
 
+juce::File getAssetsDirectory(const juce::File& loadedModule)
+{
+    // A VST3 bundle carries its own copy next to its module (Contents/<architecture>/QORV.so), so a bundle copied
+    // into ~/.vst3 keeps its pictures after the build folder is gone.
+    const auto contents = loadedModule.getParentDirectory().getParentDirectory();
+    if (contents.getFileName() == "Contents")
+        if (const auto resources = contents.getChildFile("Resources"); resources.isDirectory())
+            return resources;
+    return juce::File(QORV_ASSETS_DIR);
+}
+
 juce::File getAssetsDirectory()
 {
-    return juce::File(QORV_ASSETS_DIR);
+    // For a plug-in the "executable" is the loaded module itself, not the host.
+    return getAssetsDirectory(juce::File::getSpecialLocation(juce::File::currentExecutableFile));
 }
 } // namespace Qorv

@@ -8,6 +8,8 @@ namespace Qorv
 // when the platform reports no usable folder, the home folder stands in for it.
 juce::File getUserDocumentsFolder();
 
-// The fixed folder of the editor pictures and the factory presets, chosen when the program is built.
+// The folder of the editor pictures and the factory presets: the Resources folder of the plug-in bundle that holds
+// this module when there is one, otherwise the fixed folder chosen when the program is built (the standalone's).
 juce::File getAssetsDirectory();
+juce::File getAssetsDirectory(const juce::File& loadedModule);
 } // namespace Qorv
