@@ -7,6 +7,10 @@
 #include "core/parameters/ParamIDs.h"
 #include "core/parameters/ParameterLayout.h"
 #include "core/processor/EditorFactory.h"
+#include "core/processor/ParameterValues.h"
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -332,9 +336,17 @@ int QORVAudioProcessor::getNumActiveVoices() const noexcept
 //==============================================================================
 void QORVAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    const auto state = apvts.copyState();
+    auto state = apvts.copyState();
     if (!state.isValid())
         return;
+
+    // Each parameter's own plain value is written, not the tree's copy: the tree may hold a number read from text,
+    // which the framework's number writer need not give back digit for digit, or the adapter's value, which a
+    // skewed range can move by its last bit. Either would make a save straight after a restore differ.
+    for (auto child : state)
+        if (auto* parameter = apvts.getParameter(child.getProperty(idProperty).toString()))
+            child.setProperty(valueProperty, (double)Qorv::savedPlainValue(*parameter), nullptr);
+
     if (auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
 }
@@ -371,24 +383,36 @@ void QORVAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
             tree.appendChild(child.createCopy(), nullptr);
 
     // The framework binds a parameter to any child that carries its "id", whatever the child's type, and reads the
-    // value text with its own number reader. Every value therefore goes in as a number read by the shared rule;
-    // text that is no usable number ("nan", "inf", words, an exponent too long to read) keeps the parameter where
-    // it is.
+    // value text with its own number reader. Every value therefore goes in as a number read by the shared rule and
+    // limited to the range; text that is no usable number ("nan", "inf", words, an exponent too long to read) keeps
+    // the parameter where it is. The last child for an id wins, as in the framework.
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> restored;
     for (auto child : tree)
     {
         if (!child.hasProperty(valueProperty))
             continue;
-        const auto id = child.getProperty(idProperty).toString();
-        if (apvts.getParameter(id) == nullptr)
+        auto* parameter = apvts.getParameter(child.getProperty(idProperty).toString());
+        if (parameter == nullptr)
         {
             child.removeProperty(valueProperty, nullptr); // nothing reads it, and a saved state carries no junk
             continue;
         }
+        const auto& range = parameter->getNormalisableRange();
         const auto number = Qorv::readUntrustedNumber(child.getProperty(valueProperty));
-        child.setProperty(valueProperty, number ? *number : (double)apvts.getRawParameterValue(id)->load(), nullptr);
+        const float plain = number ? (float)juce::jlimit((double)range.start, (double)range.end, *number)
+                                   : Qorv::savedPlainValue(*parameter);
+        child.setProperty(valueProperty, (double)plain, nullptr);
+        restored.emplace_back(parameter, plain);
     }
 
     apvts.replaceState(tree);
+
+    // The framework's adapter leaves a parameter alone when the restored value rounds to the one it has, so a bool
+    // at a raw 0.3 would stay there with 0 restored and the host would read 0.3 back; and it sets a float through
+    // its normalised value, which a skewed range can move by the last bit. Each parameter is put at its stored value
+    // again, as the values were read: the tree may already hold what listeners flushed into it meanwhile.
+    for (const auto& [parameter, plain] : restored)
+        Qorv::restorePlainValue(*parameter, plain);
 }
 
 //==============================================================================
