@@ -31,7 +31,7 @@ void QorvSynth::setParameterTree(juce::AudioProcessorValueTreeState* tree)
     {
         voiceModeParameter.bind(*tree, ParamIDs::voiceMode);
         voiceCountParameter.bind(*tree, ParamIDs::voiceCount);
-        lastVoiceMode = getVoiceMode();
+        voiceMode = getVoiceMode();
     }
 }
 
@@ -67,10 +67,18 @@ int QorvSynth::getVoiceLimit() const noexcept
 
 void QorvSynth::updateVoiceMode()
 {
+    takeUpVoiceMode();
+}
+
+// A change of voice mode releases every sounding voice and forgets the held keys, so that no voice of the old mode
+// is left without a note-off. The block's start and every note-on take a change up here: a note that follows the
+// change belongs to the new mode from its start, and nothing later releases it for the change it came after.
+void QorvSynth::takeUpVoiceMode()
+{
     const int mode = getVoiceMode();
-    if (mode == lastVoiceMode)
+    if (mode == voiceMode)
         return;
-    lastVoiceMode = mode;
+    voiceMode = mode;
     allNotesOff(0, true);
 }
 
@@ -179,7 +187,8 @@ juce::SynthesiserVoice* QorvSynth::findVoiceForNewNote(juce::SynthesiserSound* s
 void QorvSynth::noteOn(int midiChannel, int midiNoteNumber, float velocity)
 {
     const juce::ScopedLock sl(lock);
-    const int mode = getVoiceMode();
+    takeUpVoiceMode();
+    const int mode = voiceMode;
 
     if (mode == poly)
     {
@@ -229,7 +238,7 @@ void QorvSynth::noteOff(int midiChannel, int midiNoteNumber, float velocity, boo
     const juce::ScopedLock sl(lock);
     removeHeldNote(midiChannel, midiNoteNumber);
 
-    const int mode = getVoiceMode();
+    const int mode = voiceMode;
     if (mode != poly)
     {
         auto* monoVoice = getMonoVoice();

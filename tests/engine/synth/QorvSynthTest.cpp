@@ -150,6 +150,41 @@ TEST(QorvSynth, ChangingTheVoiceModeLeavesNoVoiceStuck)
     EXPECT_EQ(p.synth.getNumHeldNotes(), 0);
 }
 
+TEST(QorvSynth, ANoteStartedAfterAModeChangeWithinABlockStaysOnWhileHeld)
+{
+    // The block reads the mode for its voice handling, the message thread then changes it, and a note-on of the
+    // same block follows: the note belongs to the new mode and must not be released by the change it came after.
+    for (const auto& [from, to] : {std::pair{0.0f, 1.0f}, std::pair{1.0f, 0.0f}, std::pair{2.0f, 0.0f}})
+    {
+        SCOPED_TRACE(juce::String(from) + " to " + juce::String(to));
+        QORVAudioProcessor p;
+        p.prepareToPlay(48000.0, 512);
+        QorvTest::setPlain(p, "voice_mode", from);
+        play(p, {on(48)});
+
+        p.synth.updateVoiceMode(); // the block's read
+        QorvTest::setPlain(p, "voice_mode", to);
+        p.synth.noteOn(1, 60, 0.8f);
+        for (int block = 0; block < 4; ++block)
+            QorvTest::renderBlock(p, 512);
+
+        int sounding = 0;
+        for (int i = 0; i < p.synth.getNumVoices(); ++i)
+        {
+            auto* voice = dynamic_cast<Qorv::QorvVoice*>(p.synth.getVoice(i));
+            if (voice->isVoiceActive() && voice->soundingNote == 60 && !voice->isAmpEnvelopeReleasingOrIdle())
+                ++sounding;
+            if (voice->isVoiceActive() && voice->soundingNote == 48)
+            {
+                EXPECT_TRUE(voice->isAmpEnvelopeReleasingOrIdle()); // the old mode's note is let go
+            }
+        }
+        EXPECT_EQ(sounding, 1);
+        EXPECT_EQ(p.synth.getNumHeldNotes(), 1);
+        EXPECT_EQ(p.synth.getHeldNote(0).midiNoteNumber, 60);
+    }
+}
+
 TEST(QorvSynth, MasterModulationIsZeroWithoutVoices)
 {
     QORVAudioProcessor p;
