@@ -14,7 +14,7 @@ constexpr int numHeldNotes = 16;
 
 void setPlain(QORVAudioProcessor& p, const juce::String& id, float value)
 {
-    auto* parameter = p.apvts.getParameter(id);
+    auto* parameter = p.getParameterTree().getParameter(id);
     parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
 }
 

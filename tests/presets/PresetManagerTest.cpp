@@ -118,7 +118,7 @@ TEST_F(PresetManagerTest, FactoryFilesFollowTheBuiltInsSortedByName)
     folder.write("notes.txt", presetText({{"filter_cutoff", "300"}}));
     folder.file("delta.qrvpreset").createDirectory();
 
-    Qorv::PresetManager factory(processor.apvts, folder.dir);
+    Qorv::PresetManager factory(processor.getParameterTree(), folder.dir);
     factory.captureDefaultState();
 
     ASSERT_EQ(factory.presets.size(), 35u);
@@ -137,7 +137,7 @@ TEST_F(PresetManagerTest, FactoryFilesFollowTheBuiltInsSortedByName)
 TEST_F(PresetManagerTest, FactoryFileThatVanishedOrBrokeChangesNothing)
 {
     const auto file = folder.write("Lost.qrvpreset", presetText({{"filter_cutoff", "300"}}));
-    Qorv::PresetManager factory(processor.apvts, folder.dir);
+    Qorv::PresetManager factory(processor.getParameterTree(), folder.dir);
     factory.captureDefaultState();
     factory.selectPreset(3);
     setPlain(processor, "filter_cutoff", 500.0f);

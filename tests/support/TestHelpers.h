@@ -10,8 +10,39 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 } // namespace juce
 
+// The audio thread's objects, which the processor keeps from the editor.
+struct ProcessorInternals
+{
+    static Qorv::QorvSynth& synth(QORVAudioProcessor& p) { return p.synth; }
+    static Qorv::DriveUnit& drive(QORVAudioProcessor& p) { return p.drive; }
+    static Qorv::ChorusUnit& chorus(QORVAudioProcessor& p) { return p.chorus; }
+    static Qorv::DelayUnit& delay(QORVAudioProcessor& p) { return p.delay; }
+    static Qorv::ReverbUnit& reverb(QORVAudioProcessor& p) { return p.reverb; }
+};
+
 namespace QorvTest
 {
+inline Qorv::QorvSynth& synth(QORVAudioProcessor& p)
+{
+    return ProcessorInternals::synth(p);
+}
+inline Qorv::DriveUnit& drive(QORVAudioProcessor& p)
+{
+    return ProcessorInternals::drive(p);
+}
+inline Qorv::ChorusUnit& chorus(QORVAudioProcessor& p)
+{
+    return ProcessorInternals::chorus(p);
+}
+inline Qorv::DelayUnit& delay(QORVAudioProcessor& p)
+{
+    return ProcessorInternals::delay(p);
+}
+inline Qorv::ReverbUnit& reverb(QORVAudioProcessor& p)
+{
+    return ProcessorInternals::reverb(p);
+}
+
 // Delivers every message posted so far (learned controllers, async updates).
 inline void pumpMessages()
 {
@@ -22,7 +53,7 @@ inline void pumpMessages()
 
 inline juce::RangedAudioParameter& param(QORVAudioProcessor& p, const juce::String& id)
 {
-    auto* parameter = p.apvts.getParameter(id);
+    auto* parameter = p.getParameterTree().getParameter(id);
     if (parameter == nullptr)
         throw std::runtime_error(("no parameter " + id).toStdString());
     return *parameter;
@@ -30,7 +61,7 @@ inline juce::RangedAudioParameter& param(QORVAudioProcessor& p, const juce::Stri
 
 inline float plainValue(QORVAudioProcessor& p, const juce::String& id)
 {
-    return p.apvts.getRawParameterValue(id)->load();
+    return p.getParameterTree().getRawParameterValue(id)->load();
 }
 
 inline void setPlain(QORVAudioProcessor& p, const juce::String& id, float value)

@@ -158,15 +158,16 @@ bool QORVAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) cons
 
 void QORVAudioProcessor::prepareToPlay(double sampleRate, int)
 {
-    currentSampleRate = Qorv::usableSampleRate(sampleRate);
+    const double rate = Qorv::usableSampleRate(sampleRate);
+    currentSampleRate.store(rate, std::memory_order_relaxed);
     keyboardState.reset();
-    synth.prepare(currentSampleRate);
-    drive.prepare(currentSampleRate);
-    chorus.prepare(currentSampleRate);
-    delay.prepare(currentSampleRate);
-    reverb.prepare(currentSampleRate);
+    synth.prepare(rate);
+    drive.prepare(rate);
+    chorus.prepare(rate);
+    delay.prepare(rate);
+    reverb.prepare(rate);
 
-    masterStage.prepare(currentSampleRate);
+    masterStage.prepare(rate);
 }
 
 void QORVAudioProcessor::releaseResources()
@@ -216,7 +217,7 @@ void QORVAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
 
     const auto t1 = juce::Time::getHighResolutionTicks();
     const double elapsed = juce::Time::highResolutionTicksToSeconds(t1 - t0);
-    const double blockSeconds = numSamples / juce::jmax(currentSampleRate, 1.0);
+    const double blockSeconds = numSamples / juce::jmax(currentSampleRate.load(std::memory_order_relaxed), 1.0);
     cpuLoad.store((float)(elapsed / blockSeconds), std::memory_order_relaxed);
 }
 
@@ -247,20 +248,20 @@ void QORVAudioProcessor::updateTempoFromPlayHead()
 
 void QORVAudioProcessor::updateEffectParameters()
 {
-    using Qorv::clampFinite;
+    // The units limit every value in their setters; the parameters are read as they stand.
     auto& p = params;
 
-    drive.type = juce::jlimit(0, 3, (int)p.driveType.get());
-    drive.amount = clampFinite(p.driveAmount.get(), 0.0f, 1.0f);
+    drive.setType((int)p.driveType.get());
+    drive.setAmount(p.driveAmount.get());
     drive.setTone(p.driveTone.get());
-    drive.outputGain = clampFinite(p.driveOutput.get(), 0.0f, 4.0f, 1.0f);
+    drive.setOutputGain(p.driveOutput.get());
     drive.setMix(p.driveMix.get());
 
     chorus.setRate(p.chorusRate.get());
-    chorus.depth = clampFinite(p.chorusDepth.get(), 0.0f, 1.0f);
-    chorus.numVoices = juce::jlimit(2, 4, (int)p.chorusVoices.get());
-    chorus.spread = clampFinite(p.chorusSpread.get(), 0.0f, 1.0f);
-    chorus.mix = clampFinite(p.chorusMix.get(), 0.0f, 1.0f);
+    chorus.setDepth(p.chorusDepth.get());
+    chorus.setNumVoices((int)p.chorusVoices.get());
+    chorus.setSpread(p.chorusSpread.get());
+    chorus.setMix(p.chorusMix.get());
 
     const float bpm = hostBpm.load(std::memory_order_relaxed);
     float msLeft, msRight;
@@ -276,16 +277,16 @@ void QORVAudioProcessor::updateEffectParameters()
     }
     delay.setTimeLeft(msLeft);
     delay.setTimeRight(msRight);
-    delay.feedback = clampFinite(p.delayFeedback.get(), 0.0f, 0.98f);
+    delay.setFeedback(p.delayFeedback.get());
     delay.setTone(p.delayTone.get());
-    delay.pingPong = p.delayPingPong.isOn();
-    delay.mix = clampFinite(p.delayMix.get(), 0.0f, 1.0f);
+    delay.setPingPong(p.delayPingPong.isOn());
+    delay.setMix(p.delayMix.get());
 
     reverb.setSize(p.reverbSize.get());
     reverb.setDamping(p.reverbDamping.get());
     reverb.setPreDelay(p.reverbPredelay.get());
-    reverb.width = clampFinite(p.reverbWidth.get(), 0.0f, 1.0f, 1.0f);
-    reverb.mix = clampFinite(p.reverbMix.get(), 0.0f, 1.0f);
+    reverb.setWidth(p.reverbWidth.get());
+    reverb.setMix(p.reverbMix.get());
 }
 
 void QORVAudioProcessor::runEffectChain(juce::AudioBuffer<float>& buffer)
@@ -316,9 +317,15 @@ void QORVAudioProcessor::applyMasterStage(juce::AudioBuffer<float>& buffer)
 }
 
 //==============================================================================
+QORVAudioProcessor::OutputPeaks QORVAudioProcessor::getOutputPeaks() const noexcept
+{
+    return {outputPeakLeft.load(std::memory_order_relaxed), outputPeakRight.load(std::memory_order_relaxed)};
+}
+
 float QORVAudioProcessor::getOutputLevel() const noexcept
 {
-    return juce::jmax(outputPeakLeft.load(std::memory_order_relaxed), outputPeakRight.load(std::memory_order_relaxed));
+    const auto peaks = getOutputPeaks();
+    return juce::jmax(peaks.left, peaks.right);
 }
 
 bool QORVAudioProcessor::isMidiActive() const noexcept

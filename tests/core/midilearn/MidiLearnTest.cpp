@@ -55,15 +55,15 @@ TEST_F(MidiLearn, FirstControllerIsLearnedWithoutMovingAnything)
     p.prepareToPlay(48000.0, 64);
     const float before = normalised(p, "filter_cutoff");
 
-    p.midiLearn.startLearning("filter_cutoff");
-    EXPECT_TRUE(p.midiLearn.isLearning());
+    p.getMidiLearn().startLearning("filter_cutoff");
+    EXPECT_TRUE(p.getMidiLearn().isLearning());
     sendControllers(p, {{74, 100}});
-    EXPECT_FALSE(p.midiLearn.isLearning());
+    EXPECT_FALSE(p.getMidiLearn().isLearning());
     EXPECT_EQ(normalised(p, "filter_cutoff"), before);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), -1); // bound once the message thread ran
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), -1); // bound once the message thread ran
 
     QorvTest::pumpMessages();
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), 74);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), 74);
 
     auto stored = juce::XmlDocument::parse(storedMappings());
     ASSERT_NE(stored, nullptr);
@@ -77,8 +77,8 @@ TEST_F(MidiLearn, ControllerValuesMapOntoTheWholeRange)
 {
     QORVAudioProcessor p;
     p.prepareToPlay(48000.0, 64);
-    p.midiLearn.assignCC(74, "filter_cutoff");
-    p.midiLearn.assignCC(20, "filter_type");
+    p.getMidiLearn().assignCC(74, "filter_cutoff");
+    p.getMidiLearn().assignCC(20, "filter_type");
 
     const std::vector<std::pair<int, float>> cases{{0, 0.0f}, {127, 1.0f}, {64, 64.0f / 127.0f}};
     for (const auto& [value, expected] : cases)
@@ -96,32 +96,32 @@ TEST_F(MidiLearn, SecondControllerInTheLearningBlockUsesTheOldTable)
 {
     QORVAudioProcessor p;
     p.prepareToPlay(48000.0, 64);
-    p.midiLearn.assignCC(7, "master_pan");
-    p.midiLearn.startLearning("filter_resonance");
+    p.getMidiLearn().assignCC(7, "master_pan");
+    p.getMidiLearn().startLearning("filter_resonance");
     sendControllers(p, {{7, 127}, {7, 0}});
 
     EXPECT_EQ(normalised(p, "master_pan"), 0.0f); // the first message was learned, the second applied
     QorvTest::pumpMessages();
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_resonance"), 7);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), -1);
-    EXPECT_EQ(p.midiLearn.getMappings().size(), 1u);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_resonance"), 7);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("master_pan"), -1);
+    EXPECT_EQ(p.getMidiLearn().getMappings().size(), 1u);
 }
 
 TEST_F(MidiLearn, RelearningMovesABindingAndTakingAControllerRemovesTheOld)
 {
     QORVAudioProcessor p;
     p.prepareToPlay(48000.0, 64);
-    p.midiLearn.assignCC(74, "filter_cutoff");
-    p.midiLearn.assignCC(20, "filter_cutoff");
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), 20);
+    p.getMidiLearn().assignCC(74, "filter_cutoff");
+    p.getMidiLearn().assignCC(20, "filter_cutoff");
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), 20);
     const float before = normalised(p, "filter_cutoff");
     sendControllers(p, {{74, 3}});
     EXPECT_EQ(normalised(p, "filter_cutoff"), before);
 
-    p.midiLearn.assignCC(20, "filter_resonance");
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), -1);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_resonance"), 20);
-    EXPECT_EQ(p.midiLearn.getMappings().size(), 1u);
+    p.getMidiLearn().assignCC(20, "filter_resonance");
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), -1);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_resonance"), 20);
+    EXPECT_EQ(p.getMidiLearn().getMappings().size(), 1u);
 }
 
 TEST_F(MidiLearn, InvalidAssignmentsChangeAndWriteNothing)
@@ -129,16 +129,16 @@ TEST_F(MidiLearn, InvalidAssignmentsChangeAndWriteNothing)
     QORVAudioProcessor p;
     for (const auto& [cc, id] : std::vector<std::pair<int, juce::String>>{
              {128, "filter_cutoff"}, {-1, "filter_cutoff"}, {10, "no_such_parameter"}, {10, ""}})
-        p.midiLearn.assignCC(cc, id);
-    EXPECT_TRUE(p.midiLearn.getMappings().empty());
+        p.getMidiLearn().assignCC(cc, id);
+    EXPECT_TRUE(p.getMidiLearn().getMappings().empty());
     EXPECT_FALSE(settingsFile().exists());
 }
 
 TEST_F(MidiLearn, RemovingTheOnlyBindingStoresAnEmptyElement)
 {
     QORVAudioProcessor p;
-    p.midiLearn.assignCC(1, "lfo1_amount");
-    p.midiLearn.removeMapping("lfo1_amount");
+    p.getMidiLearn().assignCC(1, "lfo1_amount");
+    p.getMidiLearn().removeMapping("lfo1_amount");
     auto stored = juce::XmlDocument::parse(storedMappings());
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->getTagName(), "MIDI_LEARN");
@@ -155,39 +155,39 @@ TEST_F(MidiLearn, BindingsPersistAcrossInstancesAndLoadingDoesNotRewrite)
     const auto text = storedMappings();
 
     QORVAudioProcessor p;
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_drive"), 7); // the later of two maps for one controller
-    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), -1);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("ring_level"), -1);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("sub_level"), 0); // a map without "cc" binds controller 0
-    EXPECT_EQ(p.midiLearn.getMappings().size(), 2u);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_drive"), 7); // the later of two maps for one controller
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("master_pan"), -1);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("ring_level"), -1);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("sub_level"), 0); // a map without "cc" binds controller 0
+    EXPECT_EQ(p.getMidiLearn().getMappings().size(), 2u);
     EXPECT_EQ(storedMappings(), text);
     EXPECT_EQ(settingsFile().getLastModificationTime(), modified);
 
-    p.midiLearn.assignCC(74, "filter_cutoff");
+    p.getMidiLearn().assignCC(74, "filter_cutoff");
     QORVAudioProcessor second;
-    EXPECT_EQ(second.midiLearn.getCCForParameter("filter_cutoff"), 74);
-    EXPECT_EQ(second.midiLearn.getCCForParameter("filter_drive"), 7);
+    EXPECT_EQ(second.getMidiLearn().getCCForParameter("filter_cutoff"), 74);
+    EXPECT_EQ(second.getMidiLearn().getCCForParameter("filter_drive"), 7);
 }
 
 TEST_F(MidiLearn, TwoInstancesNeverEraseEachOthersBindings)
 {
     QORVAudioProcessor first, second;
-    first.midiLearn.assignCC(74, "filter_cutoff");
-    second.midiLearn.assignCC(71, "filter_resonance");
-    first.midiLearn.removeMapping("master_pan");
-    first.midiLearn.assignCC(1, "lfo1_amount");
+    first.getMidiLearn().assignCC(74, "filter_cutoff");
+    second.getMidiLearn().assignCC(71, "filter_resonance");
+    first.getMidiLearn().removeMapping("master_pan");
+    first.getMidiLearn().assignCC(1, "lfo1_amount");
 
     QORVAudioProcessor third;
-    EXPECT_EQ(third.midiLearn.getCCForParameter("filter_cutoff"), 74);
-    EXPECT_EQ(third.midiLearn.getCCForParameter("filter_resonance"), 71);
-    EXPECT_EQ(third.midiLearn.getCCForParameter("lfo1_amount"), 1);
+    EXPECT_EQ(third.getMidiLearn().getCCForParameter("filter_cutoff"), 74);
+    EXPECT_EQ(third.getMidiLearn().getCCForParameter("filter_resonance"), 71);
+    EXPECT_EQ(third.getMidiLearn().getCCForParameter("lfo1_amount"), 1);
 }
 
 TEST_F(MidiLearn, StoredTextThatIsNotXmlIsIgnoredAndKept)
 {
     storeMappings("definitely not xml <<<");
     QORVAudioProcessor p;
-    EXPECT_TRUE(p.midiLearn.getMappings().empty());
+    EXPECT_TRUE(p.getMidiLearn().getMappings().empty());
     EXPECT_EQ(storedMappings(), "definitely not xml <<<");
 }
 
@@ -196,12 +196,12 @@ TEST_F(MidiLearn, ALearnDeliveredAfterThePluginIsGoneIsDropped)
     {
         QORVAudioProcessor p;
         p.prepareToPlay(48000.0, 64);
-        p.midiLearn.startLearning("filter_cutoff");
+        p.getMidiLearn().startLearning("filter_cutoff");
         sendControllers(p, {{74, 100}});
     }
     QorvTest::pumpMessages(); // must not touch the deleted manager
     QORVAudioProcessor next;
-    EXPECT_EQ(next.midiLearn.getCCForParameter("filter_cutoff"), -1);
+    EXPECT_EQ(next.getMidiLearn().getCCForParameter("filter_cutoff"), -1);
 }
 
 TEST_F(MidiLearn, RearmingWhileAudioRunsNeverBindsAHalfWrittenIdentifier)
@@ -223,12 +223,12 @@ TEST_F(MidiLearn, RearmingWhileAudioRunsNeverBindsAHalfWrittenIdentifier)
         });
     const juce::StringArray ids{"filter_cutoff", "modEnv_release", "osc2_wt_warp_amount", "master_pan"};
     for (int i = 0; i < 2000; ++i)
-        p.midiLearn.startLearning(ids[i % ids.size()]);
+        p.getMidiLearn().startLearning(ids[i % ids.size()]);
     stop = true;
     audio.join();
     QorvTest::pumpMessages();
 
-    for (const auto& [id, cc] : p.midiLearn.getMappings())
+    for (const auto& [id, cc] : p.getMidiLearn().getMappings())
     {
         EXPECT_TRUE(ids.contains(id)) << id;
         EXPECT_EQ(cc, 30);

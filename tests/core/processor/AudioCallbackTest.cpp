@@ -196,13 +196,13 @@ TEST(AudioCallback, SyncedDelayTimesFollowTheTempo)
     QorvTest::setPlain(p, "delay_sync_rate_l", 12.0f);
     QorvTest::setPlain(p, "delay_sync_rate_r", 24.0f);
     QorvTest::renderBlock(p, 32);
-    EXPECT_NEAR(p.delay.delayLeftSamples, 24000.0f, 0.5f);  // 500 ms
-    EXPECT_NEAR(p.delay.delayRightSamples, 96000.0f, 0.5f); // 8000 ms cut to 2000 ms
+    EXPECT_NEAR(QorvTest::delay(p).getDelayLeftSamples(), 24000.0f, 0.5f);  // 500 ms
+    EXPECT_NEAR(QorvTest::delay(p).getDelayRightSamples(), 96000.0f, 0.5f); // 8000 ms cut to 2000 ms
 
     QorvTest::setPlain(p, "delay_sync", 0.0f);
     QorvTest::setPlain(p, "delay_time_l", 250.0f);
     QorvTest::renderBlock(p, 32);
-    EXPECT_NEAR(p.delay.delayLeftSamples, 12000.0f, 0.5f);
+    EXPECT_NEAR(QorvTest::delay(p).getDelayLeftSamples(), 12000.0f, 0.5f);
 }
 
 TEST(AudioCallback, ScopeAdvancesByTheBlockAndWraps)
@@ -243,7 +243,7 @@ TEST(AudioCallback, MidiActivityFollowsHostMidiOnly)
     p.prepareToPlay(48000.0, 512);
 
     // Events queued on the on-screen keyboard are merged, but they are not the host's MIDI.
-    p.keyboardState.noteOn(1, 60, 0.8f);
+    p.getKeyboardState().noteOn(1, 60, 0.8f);
     QorvTest::renderBlock(p, 64);
     EXPECT_FALSE(p.isMidiActive());
 

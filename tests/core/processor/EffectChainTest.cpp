@@ -36,9 +36,9 @@ void primeTails(QORVAudioProcessor& p, int numChannels = 2)
 {
     renderBlock(p, 64, numChannels);
     auto impulse = makeImpulse(numChannels, 64, 0);
-    p.chorus.process(impulse);
-    p.delay.process(impulse);
-    p.reverb.process(impulse);
+    QorvTest::chorus(p).process(impulse);
+    QorvTest::delay(p).process(impulse);
+    QorvTest::reverb(p).process(impulse);
 }
 
 float peakOverBlocks(QORVAudioProcessor& p, int numBlocks, int numChannels = 2)
@@ -59,12 +59,12 @@ TEST(EffectChain, PrepareSizesEveryUnitForTheRate)
 {
     QORVAudioProcessor p;
     p.prepareToPlay(44100.0, 512);
-    EXPECT_EQ(p.chorus.bufferLength, 972);
-    EXPECT_EQ(p.delay.bufferLength, 88202);
-    EXPECT_EQ(p.reverb.combs[0].length, 1116);
-    EXPECT_EQ(p.reverb.preDelayLength, 22050);
-    EXPECT_NEAR(p.drive.toneCoefficient, 1.0f - std::exp(-juce::MathConstants<float>::twoPi * 1000.0f / 44100.0f),
-                1.0e-6f);
+    EXPECT_EQ(QorvTest::chorus(p).getBufferLength(), 972);
+    EXPECT_EQ(QorvTest::delay(p).getBufferLength(), 88202);
+    EXPECT_EQ(QorvTest::reverb(p).getCombs()[0].length, 1116);
+    EXPECT_EQ(QorvTest::reverb(p).getPreDelayLength(), 22050);
+    EXPECT_NEAR(QorvTest::drive(p).getToneCoefficient(),
+                1.0f - std::exp(-juce::MathConstants<float>::twoPi * 1000.0f / 44100.0f), 1.0e-6f);
 }
 
 TEST(EffectChain, BypassedUnitsLeaveTheBufferBitIdentical)
@@ -103,9 +103,9 @@ TEST(EffectChain, SyncedDelayTimesFollowTheDivisionAndAreCutAtTwoSeconds)
         setPlain(p, "delay_sync_rate_l", (float)c.index);
         setPlain(p, "delay_sync_rate_r", (float)c.index);
         renderBlock(p, 32);
-        EXPECT_EQ(p.delay.delayLeftSamples, c.samples);
-        EXPECT_EQ(p.delay.delayRightSamples, c.samples);
-        EXPECT_LE(p.delay.delayLeftSamples, (float)(p.delay.bufferLength - 1));
+        EXPECT_EQ(QorvTest::delay(p).getDelayLeftSamples(), c.samples);
+        EXPECT_EQ(QorvTest::delay(p).getDelayRightSamples(), c.samples);
+        EXPECT_LE(QorvTest::delay(p).getDelayLeftSamples(), (float)(QorvTest::delay(p).getBufferLength() - 1));
     }
 }
 
@@ -123,7 +123,7 @@ TEST(EffectChain, PreDelayFitsTheLine)
         p.prepareToPlay(rate, 512);
         setPlain(p, "reverb_predelay", c.ms);
         renderBlock(p, 32);
-        EXPECT_EQ(p.reverb.preDelaySamples, c.samples);
+        EXPECT_EQ(QorvTest::reverb(p).getPreDelaySamples(), c.samples);
     }
 }
 

@@ -128,24 +128,24 @@ TEST(PluginState, LowerCaseRootIsAcceptedButSavedAsQORV)
     const auto blob = blobFromText("<qorv><PARAM id=\"filter_cutoff\" value=\"500\"/></qorv>");
     p.setStateInformation(blob.getData(), (int)blob.getSize());
     EXPECT_NEAR(QorvTest::plainValue(p, "filter_cutoff"), 500.0f, 1e-3f);
-    EXPECT_TRUE(p.apvts.state.hasType("QORV"));
+    EXPECT_TRUE(p.getParameterTree().state.hasType("QORV"));
     EXPECT_TRUE(stateXml(p).contains("<QORV>"));
 }
 
 TEST(PluginState, EveryMidiLearnChildIsDroppedAndMappingsStay)
 {
     QORVAudioProcessor p;
-    p.midiLearn.assignCC(74, "filter_cutoff");
+    p.getMidiLearn().assignCC(74, "filter_cutoff");
     const auto blob = blobFromText("<QORV><MIDI_LEARN><Map param=\"master_pan\" cc=\"1\"/></MIDI_LEARN>"
                                    "<PARAM id=\"filter_cutoff\" value=\"500\"/>"
                                    "<MIDI_LEARN><Map param=\"master_volume\" cc=\"2\"/></MIDI_LEARN></QORV>");
     p.setStateInformation(blob.getData(), (int)blob.getSize());
 
-    EXPECT_FALSE(p.apvts.state.getChildWithName("MIDI_LEARN").isValid());
+    EXPECT_FALSE(p.getParameterTree().state.getChildWithName("MIDI_LEARN").isValid());
     EXPECT_FALSE(stateXml(p).contains("MIDI_LEARN"));
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), 74);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), -1);
-    EXPECT_EQ(p.midiLearn.getMappings().size(), 1u);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), 74);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("master_pan"), -1);
+    EXPECT_EQ(p.getMidiLearn().getMappings().size(), 1u);
 }
 
 TEST(PluginState, NonFiniteValuesKeepTheCurrentValue)
@@ -207,7 +207,7 @@ std::map<juce::String, float> savedNormalisedValues(QORVAudioProcessor& p, const
     std::map<juce::String, float> values;
     const auto xml = juce::AudioProcessor::getXmlFromBinary(blob.getData(), (int)blob.getSize());
     for (auto* child : xml->getChildIterator())
-        if (auto* parameter = p.apvts.getParameter(child->getStringAttribute("id")))
+        if (auto* parameter = p.getParameterTree().getParameter(child->getStringAttribute("id")))
             values[parameter->paramID] = parameter->convertTo0to1((float)child->getDoubleAttribute("value"));
     return values;
 }

@@ -20,8 +20,8 @@ void play(QORVAudioProcessor& p, std::initializer_list<juce::MidiMessage> messag
 std::multiset<int> keyDownNotes(QORVAudioProcessor& p)
 {
     std::multiset<int> notes;
-    for (int i = 0; i < p.synth.getNumVoices(); ++i)
-        if (auto* v = p.synth.getVoice(i); v->isVoiceActive() && v->isKeyDown())
+    for (int i = 0; i < QorvTest::synth(p).getNumVoices(); ++i)
+        if (auto* v = QorvTest::synth(p).getVoice(i); v->isVoiceActive() && v->isKeyDown())
             notes.insert(v->getCurrentlyPlayingNote());
     return notes;
 }
@@ -79,20 +79,20 @@ TEST(QorvSynth, HeldNoteStackKeepsArrivalOrderAndRemovesTheOldestMatch)
     QORVAudioProcessor p;
     p.prepareToPlay(48000.0, 512);
     play(p, {on(60), on(64, 2), on(60), on(67)});
-    ASSERT_EQ(p.synth.getNumHeldNotes(), 4);
+    ASSERT_EQ(QorvTest::synth(p).getNumHeldNotes(), 4);
     play(p, {off(60)});
-    ASSERT_EQ(p.synth.getNumHeldNotes(), 3);
-    EXPECT_EQ(p.synth.getHeldNote(0).midiNoteNumber, 64);
-    EXPECT_EQ(p.synth.getHeldNote(0).midiChannel, 2);
-    EXPECT_EQ(p.synth.getHeldNote(1).midiNoteNumber, 60);
-    EXPECT_EQ(p.synth.getHeldNote(2).midiNoteNumber, 67);
+    ASSERT_EQ(QorvTest::synth(p).getNumHeldNotes(), 3);
+    EXPECT_EQ(QorvTest::synth(p).getHeldNote(0).midiNoteNumber, 64);
+    EXPECT_EQ(QorvTest::synth(p).getHeldNote(0).midiChannel, 2);
+    EXPECT_EQ(QorvTest::synth(p).getHeldNote(1).midiNoteNumber, 60);
+    EXPECT_EQ(QorvTest::synth(p).getHeldNote(2).midiNoteNumber, 67);
 
     play(p, {off(60, 5)}); // wrong channel: nothing matches
-    EXPECT_EQ(p.synth.getNumHeldNotes(), 3);
+    EXPECT_EQ(QorvTest::synth(p).getNumHeldNotes(), 3);
     play(p, {juce::MidiMessage::allNotesOff(2)});
-    EXPECT_EQ(p.synth.getNumHeldNotes(), 2);
+    EXPECT_EQ(QorvTest::synth(p).getNumHeldNotes(), 2);
     p.releaseResources();
-    EXPECT_EQ(p.synth.getNumHeldNotes(), 0);
+    EXPECT_EQ(QorvTest::synth(p).getNumHeldNotes(), 0);
 }
 
 TEST(QorvSynth, HeldNoteStackHasAFixedCapacity)
@@ -101,8 +101,8 @@ TEST(QorvSynth, HeldNoteStackHasAFixedCapacity)
     p.prepareToPlay(48000.0, 512);
     for (int i = 0; i < 200; ++i)
         play(p, {on(i % 128)});
-    EXPECT_EQ(p.synth.getNumHeldNotes(), Qorv::QorvSynth::heldNoteCapacity);
-    EXPECT_EQ(p.synth.getHeldNote(Qorv::QorvSynth::heldNoteCapacity - 1).midiNoteNumber, 199 % 128);
+    EXPECT_EQ(QorvTest::synth(p).getNumHeldNotes(), Qorv::QorvSynth::heldNoteCapacity);
+    EXPECT_EQ(QorvTest::synth(p).getHeldNote(Qorv::QorvSynth::heldNoteCapacity - 1).midiNoteNumber, 199 % 128);
 }
 
 TEST(QorvSynth, MonoPlaysOnVoiceZeroAndFallsBackToHeldKeys)
@@ -113,7 +113,7 @@ TEST(QorvSynth, MonoPlaysOnVoiceZeroAndFallsBackToHeldKeys)
         QORVAudioProcessor p;
         p.prepareToPlay(48000.0, 512);
         QorvTest::setPlain(p, "voice_mode", mode);
-        auto* voice0 = dynamic_cast<Qorv::QorvVoice*>(p.synth.getVoice(0));
+        auto* voice0 = dynamic_cast<Qorv::QorvVoice*>(QorvTest::synth(p).getVoice(0));
 
         play(p, {on(57)});
         play(p, {on(59)});
@@ -123,7 +123,7 @@ TEST(QorvSynth, MonoPlaysOnVoiceZeroAndFallsBackToHeldKeys)
 
         play(p, {off(59)});
         EXPECT_EQ(voice0->soundingNote, 57);
-        EXPECT_EQ(p.synth.getNumHeldNotes(), 1);
+        EXPECT_EQ(QorvTest::synth(p).getNumHeldNotes(), 1);
 
         // Releasing a held key that does not sound only forgets it.
         play(p, {on(62)});
@@ -147,7 +147,7 @@ TEST(QorvSynth, ChangingTheVoiceModeLeavesNoVoiceStuck)
     play(p, {off(60), off(64), off(67)});
     renderSeconds(p, 1.0);
     EXPECT_EQ(p.getNumActiveVoices(), 0);
-    EXPECT_EQ(p.synth.getNumHeldNotes(), 0);
+    EXPECT_EQ(QorvTest::synth(p).getNumHeldNotes(), 0);
 }
 
 TEST(QorvSynth, ANoteStartedAfterAModeChangeWithinABlockStaysOnWhileHeld)
@@ -162,16 +162,16 @@ TEST(QorvSynth, ANoteStartedAfterAModeChangeWithinABlockStaysOnWhileHeld)
         QorvTest::setPlain(p, "voice_mode", from);
         play(p, {on(48)});
 
-        p.synth.updateVoiceMode(); // the block's read
+        QorvTest::synth(p).updateVoiceMode(); // the block's read
         QorvTest::setPlain(p, "voice_mode", to);
-        p.synth.noteOn(1, 60, 0.8f);
+        QorvTest::synth(p).noteOn(1, 60, 0.8f);
         for (int block = 0; block < 4; ++block)
             QorvTest::renderBlock(p, 512);
 
         int sounding = 0;
-        for (int i = 0; i < p.synth.getNumVoices(); ++i)
+        for (int i = 0; i < QorvTest::synth(p).getNumVoices(); ++i)
         {
-            auto* voice = dynamic_cast<Qorv::QorvVoice*>(p.synth.getVoice(i));
+            auto* voice = dynamic_cast<Qorv::QorvVoice*>(QorvTest::synth(p).getVoice(i));
             if (voice->isVoiceActive() && voice->soundingNote == 60 && !voice->isAmpEnvelopeReleasingOrIdle())
                 ++sounding;
             if (voice->isVoiceActive() && voice->soundingNote == 48)
@@ -180,8 +180,8 @@ TEST(QorvSynth, ANoteStartedAfterAModeChangeWithinABlockStaysOnWhileHeld)
             }
         }
         EXPECT_EQ(sounding, 1);
-        EXPECT_EQ(p.synth.getNumHeldNotes(), 1);
-        EXPECT_EQ(p.synth.getHeldNote(0).midiNoteNumber, 60);
+        EXPECT_EQ(QorvTest::synth(p).getNumHeldNotes(), 1);
+        EXPECT_EQ(QorvTest::synth(p).getHeldNote(0).midiNoteNumber, 60);
     }
 }
 
@@ -189,7 +189,7 @@ TEST(QorvSynth, MasterModulationIsZeroWithoutVoices)
 {
     QORVAudioProcessor p;
     float volume = 1.0f, pan = 1.0f;
-    p.synth.getMasterModulation(volume, pan);
+    QorvTest::synth(p).getMasterModulation(volume, pan);
     EXPECT_EQ(volume, 0.0f);
     EXPECT_EQ(pan, 0.0f);
 }
