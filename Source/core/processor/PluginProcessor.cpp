@@ -167,6 +167,7 @@ void QORVAudioProcessor::prepareToPlay(double sampleRate, int)
     delay.prepare(rate);
     reverb.prepare(rate);
 
+    dcBlocker.prepare(rate);
     masterStage.prepare(rate);
 }
 
@@ -178,6 +179,7 @@ void QORVAudioProcessor::releaseResources()
     chorus.reset();
     delay.reset();
     reverb.reset();
+    dcBlocker.reset();
 }
 
 //==============================================================================
@@ -211,6 +213,10 @@ void QORVAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
 
     replaceNonFinite(buffer);
     runEffectChain(buffer);
+    // After the effects rather than before: the tube curve of the drive is asymmetric and makes an offset of its
+    // own from any signal, and an offset from the voices that went through the delay and reverb has been summed
+    // with its own echoes; one filter here takes all of it off. The master stage after it only scales.
+    dcBlocker.process(buffer);
     applyMasterStage(buffer);
     const auto* left = buffer.getReadPointer(0);
     scope.push(left, buffer.getNumChannels() > 1 ? buffer.getReadPointer(1) : left, numSamples);

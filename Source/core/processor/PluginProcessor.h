@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/audio/DcBlocker.h"
 #include "core/audio/MasterStage.h"
 #include "core/audio/ScopeRing.h"
 #include "core/midilearn/MidiLearnManager.h"
@@ -110,6 +111,7 @@ private:
     std::atomic<float> cpuLoad{0.0f};
     std::atomic<juce::int64> lastMidiTimeMs{0};
     Qorv::ScopeRing scope;
+    Qorv::DcBlocker dcBlocker;
     Qorv::MasterStage masterStage;
 
     EffectParameters params;
