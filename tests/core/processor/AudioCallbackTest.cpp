@@ -92,6 +92,18 @@ TEST(MasterStage, VolumeModulationRampsOverTwentyMillisecondsAndIsLimited)
     stage.process(ramp, 6.0f, 0.0f);
     EXPECT_GT(ramp.getSample(0, 0), 0.0f);
     EXPECT_EQ(ramp.getSample(0, 959), 0.0f);
+    // The modulation moves linearly over the whole 960 samples, 24 dB per unit: a quarter of the way it is at
+    // -1.25 units (-24 dB all told), half way -2.5 (-54 dB), three quarters -3.75 (-84 dB); a shorter ramp would
+    // already have reached silence. The centred pan scales both sides by 0.7071.
+    for (const int quarter : {1, 2, 3})
+    {
+        const int i = 240 * quarter - 1;
+        const float expected = 0.70710678f * std::pow(10.0f, (6.0f - 30.0f * (float)quarter) / 20.0f);
+        EXPECT_NEAR(ramp.getSample(0, i), expected, expected * 0.01f) << i;
+        EXPECT_NEAR(ramp.getSample(1, i), expected, expected * 0.01f) << i;
+    }
+    for (int i = 1; i < 960; ++i)
+        ASSERT_LE(ramp.getSample(0, i), ramp.getSample(0, i - 1)) << i;
     auto after = constantBuffer(2, 16, 1.0f);
     stage.process(after, 6.0f, 0.0f);
     EXPECT_EQ(after.getMagnitude(0, 16), 0.0f);
@@ -235,6 +247,26 @@ TEST(AudioCallback, EmptyBlocksKeepTheMeters)
     EXPECT_EQ(p.getCpuLoad(), cpu);
     EXPECT_EQ(p.getScopeWriteIndex(), scopeIndex);
     EXPECT_EQ(p.getOutputLevel(), 0.0f);
+
+    // With a note sounding the meters hold a level, and the empty blocks leave it as it was rather than at 0.
+    juce::MidiBuffer note;
+    note.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 0);
+    QorvTest::renderBlock(p, 512, 2, note);
+    QorvTest::renderBlock(p, 512);
+    const auto peaks = p.getOutputPeaks();
+    const float level = p.getOutputLevel();
+    const float scopeSample = p.getScopeSample(p.getScopeWriteIndex() - 1);
+    ASSERT_GT(peaks.left, 0.0f);
+    ASSERT_GT(peaks.right, 0.0f);
+    ASSERT_NE(scopeSample, 0.0f);
+
+    QorvTest::renderBlock(p, 0);
+    QorvTest::renderBlock(p, 0, 0);
+    p.processBlock(noChannels, midi);
+    EXPECT_EQ(p.getOutputPeaks().left, peaks.left);
+    EXPECT_EQ(p.getOutputPeaks().right, peaks.right);
+    EXPECT_EQ(p.getOutputLevel(), level);
+    EXPECT_EQ(p.getScopeSample(p.getScopeWriteIndex() - 1), scopeSample);
 }
 
 TEST(AudioCallback, MidiActivityFollowsHostMidiOnly)

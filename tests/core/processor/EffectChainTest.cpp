@@ -1,5 +1,6 @@
 #include "support/EffectTestHelpers.h"
 #include "support/TestHelpers.h"
+#include "support/VoiceTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,30 @@ void primeTails(QORVAudioProcessor& p, int numChannels = 2)
     QorvTest::chorus(p).process(impulse);
     QorvTest::delay(p).process(impulse);
     QorvTest::reverb(p).process(impulse);
+}
+
+// A held note (of the one-sine patch, the same in every processor), rendered in 512-sample blocks of the given width;
+// returns channel 0.
+std::vector<float> playSine(QORVAudioProcessor& p, int numBlocks, int numChannels)
+{
+    std::vector<float> out;
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent(VoiceTest::noteOn(57), 0);
+        const auto block = renderBlock(p, 512, numChannels, midi);
+        out.insert(out.end(), block.getReadPointer(0), block.getReadPointer(0) + 512);
+    }
+    return out;
+}
+
+float largestDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    float largest = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        largest = juce::jmax(largest, std::abs(a[i] - b[i]));
+    return largest;
 }
 
 float peakOverBlocks(QORVAudioProcessor& p, int numBlocks, int numChannels = 2)
@@ -84,6 +109,25 @@ TEST(EffectChain, BypassedUnitsLeaveTheBufferBitIdentical)
     // The lines were neither read nor written while bypassed: the stored tails come back with the stages.
     makeEveryUnitAudible(p);
     EXPECT_GT(peakOverBlocks(p, 8), 1.0e-3f);
+
+    // A played note, which the drive would shape, comes out bit for bit as from a processor whose units were never
+    // set up; with the units on, the same note comes out changed.
+    for (const bool bypassed : {true, false})
+    {
+        SCOPED_TRACE(bypassed);
+        VoiceTest::Player reference, tested;
+        reference.sinePatch();
+        tested.sinePatch();
+        makeEveryUnitAudible(tested.processor);
+        if (bypassed)
+            bypassEverything(tested.processor);
+        const auto expected = playSine(reference.processor, 8, 2);
+        const auto actual = playSine(tested.processor, 8, 2);
+        if (bypassed)
+            EXPECT_EQ(actual, expected);
+        else
+            EXPECT_GT(largestDifference(actual, expected), 1.0e-2f);
+    }
 }
 
 TEST(EffectChain, SyncedDelayTimesFollowTheDivisionAndAreCutAtTwoSeconds)
@@ -155,4 +199,18 @@ TEST(EffectChain, MonoOutputRunsEveryUnitOnChannelZero)
     makeEveryUnitAudible(p);
     primeTails(p, 1);
     EXPECT_GT(peakOverBlocks(p, 8, 1), 1.0e-3f);
+
+    // Each unit alone changes a played note on a mono bus: one that skipped the mono buffer would leave channel 0
+    // as the voices made it.
+    for (const char* unit : {"drive", "chorus", "delay", "reverb"})
+    {
+        SCOPED_TRACE(unit);
+        VoiceTest::Player reference, tested;
+        reference.sinePatch();
+        tested.sinePatch();
+        makeEveryUnitAudible(tested.processor);
+        bypassEverything(tested.processor);
+        setPlain(tested.processor, juce::String(unit) + "_bypass", 0.0f);
+        EXPECT_GT(largestDifference(playSine(tested.processor, 8, 1), playSine(reference.processor, 8, 1)), 1.0e-2f);
+    }
 }

@@ -68,10 +68,15 @@ TEST(QorvSynth, VoiceCountLimitsPolyphonyWithTheFrameworksStealingOrder)
     EXPECT_EQ(p.getNumActiveVoices(), 3);
     EXPECT_EQ(keyDownNotes(p), (std::multiset<int>{60, 65, 67}));
 
+    // Lowering the limit stops nothing that sounds; each new note then takes a sounding voice by the same order
+    // (the oldest that is neither the lowest nor the highest note), so the count never grows past the old three.
     QorvTest::setPlain(p, "voice_count", 1.0f);
     play(p, {on(72)});
-    EXPECT_LE(keyDownNotes(p).size(), 3u);
-    EXPECT_EQ(keyDownNotes(p).count(72), 1u);
+    EXPECT_EQ(keyDownNotes(p), (std::multiset<int>{60, 67, 72}));
+    EXPECT_EQ(p.getNumActiveVoices(), 3);
+    play(p, {on(74)});
+    EXPECT_EQ(keyDownNotes(p), (std::multiset<int>{60, 72, 74}));
+    EXPECT_EQ(p.getNumActiveVoices(), 3);
 }
 
 TEST(QorvSynth, HeldNoteStackKeepsArrivalOrderAndRemovesTheOldestMatch)
