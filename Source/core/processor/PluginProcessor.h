@@ -46,9 +46,10 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    // What the editor works with. Each is safe to use from the message thread while audio runs: the tree, the
-    // preset manager and MIDI learn are message-thread objects that the audio thread reads only through atomics,
-    // the keyboard state locks itself, and the wavetable bank is filled before the first block and only read after.
+    // What the editor works with, each safe to use from the message thread while audio runs: the tree, the preset
+    // manager and MIDI learn are built for the message thread and meet the audio thread only as their own notes
+    // say, the keyboard state locks itself, and the wavetable bank is filled in the constructor and only read after.
+    // The synthesiser and the effect units are the audio thread's alone and have no accessor.
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return apvts; }
     const juce::AudioProcessorValueTreeState& getParameterTree() const noexcept { return apvts; }
     Qorv::PresetManager& getPresetManager() noexcept { return presetManager; }

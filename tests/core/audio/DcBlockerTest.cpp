@@ -1,4 +1,5 @@
 #include "core/audio/DcBlocker.h"
+#include "support/EffectTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@ using Qorv::DcBlocker;
 
 namespace
 {
-juce::AudioBuffer<float> constant(int numChannels, int numSamples, float value)
-{
-    juce::AudioBuffer<float> buffer(numChannels, numSamples);
-    for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), value, numSamples);
-    return buffer;
-}
-
 double rms(const juce::AudioBuffer<float>& buffer, int channel, int start, int numSamples)
 {
     double sum = 0.0;
@@ -33,7 +26,7 @@ TEST(DcBlocker, ConstantOffsetDecaysToNothing)
         SCOPED_TRACE(rate);
         DcBlocker blocker;
         blocker.prepare(rate);
-        auto buffer = constant(2, (int)rate, 0.5f); // one second
+        auto buffer = QorvTest::makeConstant(2, (int)rate, 0.5f); // one second
         for (int start = 0; start < buffer.getNumSamples(); start += 512)
         {
             juce::AudioBuffer<float> block(buffer.getArrayOfWritePointers(), 2, start,
@@ -73,16 +66,16 @@ TEST(DcBlocker, PrepareAndResetClearTheState)
 {
     DcBlocker blocker;
     blocker.prepare(48000.0);
-    auto loud = constant(2, 256, 0.8f);
+    auto loud = QorvTest::makeConstant(2, 256, 0.8f);
     blocker.process(loud);
 
     for (const bool byPrepare : {false, true})
     {
         SCOPED_TRACE(byPrepare);
-        auto again = constant(2, 256, 0.8f);
+        auto again = QorvTest::makeConstant(2, 256, 0.8f);
         blocker.process(again);
         byPrepare ? blocker.prepare(44100.0) : blocker.reset();
-        auto silence = constant(2, 256, 0.0f);
+        auto silence = QorvTest::makeConstant(2, 256, 0.0f);
         blocker.process(silence);
         EXPECT_EQ(silence.getMagnitude(0, 256), 0.0f);
     }
@@ -106,7 +99,7 @@ TEST(DcBlocker, SilenceAfterAnInaudibleTailIsExactlyZero)
 {
     DcBlocker blocker;
     blocker.prepare(48000.0);
-    auto buffer = constant(2, 48000, 0.0f);
+    auto buffer = QorvTest::makeConstant(2, 48000, 0.0f);
     for (int i = 0; i < 4800; ++i) // a tenth of a second of offset, then silence
         buffer.setSample(0, i, 0.5f), buffer.setSample(1, i, 0.5f);
     blocker.process(buffer);

@@ -1,3 +1,4 @@
+#include "support/EffectTestHelpers.h"
 #include "support/TestHelpers.h"
 
 #include "core/audio/MasterStage.h"
@@ -8,14 +9,6 @@
 
 namespace
 {
-juce::AudioBuffer<float> constantBuffer(int channels, int samples, float value)
-{
-    juce::AudioBuffer<float> buffer(channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), value, samples);
-    return buffer;
-}
-
 // A play head that reports whatever tempo a test gives it.
 class FixedPlayHead : public juce::AudioPlayHead
 {
@@ -35,7 +28,7 @@ TEST(MasterStage, CentredPanIsMinusThreeDecibelsOnBothSides)
 {
     Qorv::MasterStage stage;
     stage.prepare(48000.0);
-    auto buffer = constantBuffer(2, 64, 1.0f);
+    auto buffer = QorvTest::makeConstant(2, 64, 1.0f);
     const auto peaks = stage.process(buffer, 0.0f, 0.0f);
     EXPECT_NEAR(buffer.getSample(0, 10), 0.70710678f, 1e-6f);
     EXPECT_NEAR(buffer.getSample(1, 10), 0.70710678f, 1e-6f);
@@ -62,7 +55,7 @@ TEST(MasterStage, PanAndVolumeFigures)
         SCOPED_TRACE(c.name);
         Qorv::MasterStage stage;
         stage.prepare(48000.0);
-        auto buffer = constantBuffer(2, 16, 1.0f);
+        auto buffer = QorvTest::makeConstant(2, 16, 1.0f);
         stage.process(buffer, c.volumeDb, c.pan);
         EXPECT_NEAR(buffer.getSample(0, 15), c.expectLeft, 1e-5f);
         EXPECT_NEAR(buffer.getSample(1, 15), c.expectRight, 1e-5f);
@@ -73,7 +66,7 @@ TEST(MasterStage, MonoGetsTheLeftFactorAndEqualPeaks)
 {
     Qorv::MasterStage stage;
     stage.prepare(48000.0);
-    auto buffer = constantBuffer(1, 32, -0.5f);
+    auto buffer = QorvTest::makeConstant(1, 32, -0.5f);
     const auto peaks = stage.process(buffer, 0.0f, 0.5f);
     const float expected = -0.5f * std::cos(1.5f * juce::MathConstants<float>::pi / 4.0f);
     EXPECT_NEAR(buffer.getSample(0, 31), expected, 1e-6f);
@@ -88,7 +81,7 @@ TEST(MasterStage, VolumeModulationRampsOverTwentyMillisecondsAndIsLimited)
 
     // -5 units at +6 dB is -114 dB: silence, not 10^-5.7.
     stage.setModulationTargets(-5.0f, 0.0f);
-    auto ramp = constantBuffer(2, 960, 1.0f);
+    auto ramp = QorvTest::makeConstant(2, 960, 1.0f);
     stage.process(ramp, 6.0f, 0.0f);
     EXPECT_GT(ramp.getSample(0, 0), 0.0f);
     EXPECT_EQ(ramp.getSample(0, 959), 0.0f);
@@ -104,7 +97,7 @@ TEST(MasterStage, VolumeModulationRampsOverTwentyMillisecondsAndIsLimited)
     }
     for (int i = 1; i < 960; ++i)
         ASSERT_LE(ramp.getSample(0, i), ramp.getSample(0, i - 1)) << i;
-    auto after = constantBuffer(2, 16, 1.0f);
+    auto after = QorvTest::makeConstant(2, 16, 1.0f);
     stage.process(after, 6.0f, 0.0f);
     EXPECT_EQ(after.getMagnitude(0, 16), 0.0f);
 
@@ -112,7 +105,7 @@ TEST(MasterStage, VolumeModulationRampsOverTwentyMillisecondsAndIsLimited)
     Qorv::MasterStage boosted;
     boosted.prepare(48000.0);
     boosted.setModulationTargets(8.0f, std::numeric_limits<float>::quiet_NaN());
-    auto ramped = constantBuffer(2, 2000, 1.0f);
+    auto ramped = QorvTest::makeConstant(2, 2000, 1.0f);
     boosted.process(ramped, 0.0f, 0.0f);
     EXPECT_NEAR(ramped.getSample(0, 1999), 0.70710678f * 15.8489319f, 1e-3f);
     EXPECT_NEAR(ramped.getSample(1, 1999), ramped.getSample(0, 1999), 1e-4f);
@@ -291,7 +284,7 @@ TEST(AudioCallback, WhateverTheHostLeftInTheBufferIsCleared)
 {
     QORVAudioProcessor p;
     p.prepareToPlay(48000.0, 512);
-    auto buffer = constantBuffer(2, 512, 0.3f); // whatever the host leaves in the buffer is cleared
+    auto buffer = QorvTest::makeConstant(2, 512, 0.3f); // whatever the host leaves in the buffer is cleared
     juce::MidiBuffer midi;
     p.processBlock(buffer, midi);
     EXPECT_EQ(buffer.getMagnitude(0, 512), 0.0f);
