@@ -24,24 +24,24 @@ void BM_EffectChain(benchmark::State& state)
     delay.prepare(benchRate);
     reverb.prepare(benchRate);
 
-    drive.type = Qorv::DriveUnit::Type::Tube;
-    drive.amount = 0.5f;
+    drive.setType(Qorv::DriveUnit::Type::Tube);
+    drive.setAmount(0.5f);
     drive.setTone(0.3f);
     drive.setMix(0.8f);
-    chorus.numVoices = 4;
-    chorus.depth = 0.6f;
-    chorus.mix = 0.5f;
+    chorus.setNumVoices(4);
+    chorus.setDepth(0.6f);
+    chorus.setMix(0.5f);
     chorus.setRate(0.8f);
     delay.setTimeLeft(375.0f);
     delay.setTimeRight(500.0f);
-    delay.feedback = 0.6f;
-    delay.pingPong = true;
-    delay.mix = 0.4f;
+    delay.setFeedback(0.6f);
+    delay.setPingPong(true);
+    delay.setMix(0.4f);
     delay.setTone(-0.2f);
     reverb.setSize(0.8f);
     reverb.setDamping(0.5f);
     reverb.setPreDelay(20.0f);
-    reverb.mix = 0.3f;
+    reverb.setMix(0.3f);
 
     juce::Random random(7);
     juce::AudioBuffer<float> source(2, benchBlock), buffer(2, benchBlock);

@@ -101,7 +101,7 @@ void BM_ProcessorConstructionWithSharedTables(benchmark::State& state)
     for (auto _ : state)
     {
         QORVAudioProcessor processor;
-        benchmark::DoNotOptimize(processor.wavetableBank.size());
+        benchmark::DoNotOptimize(processor.getWavetableBank().size());
     }
 }
 BENCHMARK(BM_ProcessorConstructionWithSharedTables)->Unit(benchmark::kMillisecond);

@@ -89,7 +89,7 @@ std::vector<float> readPlainValues(QORVAudioProcessor& processor)
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
         require(ranged != nullptr, "every parameter is a ranged parameter");
-        values.push_back(processor.apvts.getRawParameterValue(ranged->paramID)->load());
+        values.push_back(processor.getParameterTree().getRawParameterValue(ranged->paramID)->load());
     }
     return values;
 }
@@ -111,7 +111,7 @@ void requireSameValues(QORVAudioProcessor& processor, const std::vector<float>& 
 void restoreState(QORVAudioProcessor& processor, const juce::ValueTree& reference,
                   const std::vector<float>& referenceValues)
 {
-    processor.apvts.replaceState(reference.createCopy());
+    processor.getParameterTree().replaceState(reference.createCopy());
     const auto values = readPlainValues(processor);
     const auto& parameters = processor.getParameters();
     require(values.size() == referenceValues.size(), "the parameter list never changes");
@@ -132,7 +132,7 @@ void requireParametersInRange(QORVAudioProcessor& processor, const char* context
         require(ranged != nullptr, "every parameter is a ranged parameter");
 
         const float normalised = ranged->getValue();
-        const float plain = processor.apvts.getRawParameterValue(ranged->paramID)->load();
+        const float plain = processor.getParameterTree().getRawParameterValue(ranged->paramID)->load();
         const auto& range = ranged->getNormalisableRange();
         const bool stepsInWholeNumbers = range.interval >= 1.0f && isWholeNumber(range.start);
 

@@ -25,16 +25,17 @@ juce::File inputFile;
 
 void makeBaseline(QORVAudioProcessor& processor)
 {
-    auto& presets = processor.presetManager;
+    auto& presets = processor.getPresetManager();
     presets.selectPreset(7);
 
     // A user preset loaded over it gives the current preset a name of its own as well as an index.
     presets.setParameterValue(ParamIDs::filterCutoff, 1234.0f);
     const auto named = QorvFuzz::getHome().getChildFile("Baseline Sound.qrvpreset");
-    QorvFuzz::require(Qorv::PresetFile::write(processor.apvts.copyState(), named) && presets.loadUserPreset(named),
+    QorvFuzz::require(Qorv::PresetFile::write(processor.getParameterTree().copyState(), named) &&
+                          presets.loadUserPreset(named),
                       "the baseline preset can be written and loaded");
 
-    baseline.state = processor.apvts.copyState();
+    baseline.state = processor.getParameterTree().copyState();
     baseline.stateValues = QorvFuzz::readPlainValues(processor);
     baseline.values = baseline.stateValues;
     baseline.index = presets.getCurrentPresetIndex();
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     auto& processor = QorvFuzz::getSharedProcessor();
-    auto& presets = processor.presetManager;
+    auto& presets = processor.getPresetManager();
 
     writeInput(data, size);
     const bool accepted = presets.loadPresetFile(inputFile);

@@ -27,21 +27,21 @@ void capturePrevious(QORVAudioProcessor& processor)
 {
     processor.getStateInformation(previous.blob);
     previous.values = QorvFuzz::readPlainValues(processor);
-    previous.mappings = processor.midiLearn.getMappings();
+    previous.mappings = processor.getMidiLearn().getMappings();
 }
 
 // A state that differs from the defaults wherever it can, so that a rejected input that still reset something
 // shows up in the comparison.
 void makeReference(QORVAudioProcessor& processor)
 {
-    processor.presetManager.selectPreset(12);
+    processor.getPresetManager().selectPreset(12);
     for (const auto& id :
          {ParamIDs::driveBypass, ParamIDs::chorusBypass, ParamIDs::delayBypass, ParamIDs::reverbBypass})
-        processor.presetManager.setParameterValue(id, 0.0f);
-    processor.presetManager.setParameterValue(ParamIDs::delayMix, 0.4f);
-    processor.midiLearn.assignCC(21, ParamIDs::filterCutoff);
+        processor.getPresetManager().setParameterValue(id, 0.0f);
+    processor.getPresetManager().setParameterValue(ParamIDs::delayMix, 0.4f);
+    processor.getMidiLearn().assignCC(21, ParamIDs::filterCutoff);
 
-    reference = processor.apvts.copyState();
+    reference = processor.getParameterTree().copyState();
     referenceValues = QorvFuzz::readPlainValues(processor);
     capturePrevious(processor);
 }
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     processor.setStateInformation(data, (int)size);
 
-    QorvFuzz::require(processor.midiLearn.getMappings() == previous.mappings,
+    QorvFuzz::require(processor.getMidiLearn().getMappings() == previous.mappings,
                       "a state blob never changes the MIDI-learn mappings");
 
     juce::MemoryBlock after;

@@ -300,13 +300,13 @@ std::unique_ptr<juce::XmlElement> partialState(const juce::String& rootName)
 void writeStateAndPresetSeeds()
 {
     auto& processor = QorvFuzz::getSharedProcessor();
-    auto& presets = processor.presetManager;
+    auto& presets = processor.getPresetManager();
 
     const juce::File presetScratch = QorvFuzz::getHome().getChildFile("seed.qrvpreset");
     const auto writeBoth = [&](const juce::String& name)
     {
         writeSeed("fuzz_state", name + ".state", stateBlob(processor));
-        QorvFuzz::require(Qorv::PresetFile::write(processor.apvts.copyState(), presetScratch),
+        QorvFuzz::require(Qorv::PresetFile::write(processor.getParameterTree().copyState(), presetScratch),
                           "a preset file can be written");
         juce::MemoryBlock file;
         QorvFuzz::require(presetScratch.loadFileAsData(file), "a written preset file can be read");

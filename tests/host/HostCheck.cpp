@@ -114,9 +114,10 @@ void checkNoteIsAudibleAndInTune(juce::AudioPluginInstance& instance)
           "A4 sounds at 440 Hz, got " + juce::String(frequency, 2) + " Hz (" + juce::String(cents, 1) + " cents)");
 }
 
-// Every parameter at a raw normalised value, off the grid wherever there is one (0.3 for a switch that is off, a
-// third of the way between two choices), is saved and then brought back exactly by the state, after every parameter
-// was moved elsewhere. Hosts compare these values to decide whether a project changed.
+// A saved state brings every parameter back to exactly the value the state holds, however the host moved it in
+// between: stepped parameters (switches, choices, whole numbers) to a raw value just off the stored step on the same
+// side of its rounding (0.3 for a switch the state holds off), the others elsewhere. Hosts compare these values to
+// decide whether a project changed, so the host's own view of each value must follow the restore too.
 void checkStateRestoresEveryParameterExactly(juce::AudioPluginInstance& instance)
 {
     // The synthesizer's own parameters come first; the wrapper's bypass, program and MIDI controller parameters
@@ -129,48 +130,76 @@ void checkStateRestoresEveryParameterExactly(juce::AudioPluginInstance& instance
         parameters.add(parameter);
     }
     check(parameters.size() == 144, "144 parameters before the wrapper's own, got " + juce::String(parameters.size()));
+    const auto intervalsOf = [](juce::AudioProcessorParameter* parameter)
+    {
+        const int steps = parameter->getNumSteps();
+        return steps >= 2 && steps < 1000 ? steps - 1 : 0;
+    };
+
+    // Random raw values, off the grid wherever there is one, then saved.
     juce::Random random(20261212);
     for (auto* parameter : parameters)
     {
-        const int steps = parameter->getNumSteps();
-        const bool onGrid = steps >= 2 && steps < 1000;
+        const int intervals = intervalsOf(parameter);
         float value = random.nextFloat();
-        if (onGrid)
-        {
-            const int intervals = steps - 1;
-            const int below = random.nextInt(intervals);
-            value = ((float)below + 0.3f + 0.4f * random.nextFloat()) / (float)intervals;
-        }
+        if (intervals > 0)
+            value = ((float)random.nextInt(intervals) + 0.3f + 0.4f * random.nextFloat()) / (float)intervals;
         parameter->setValueNotifyingHost(value);
     }
     pumpMessages();
-
-    std::vector<float> stored;
-    for (auto* parameter : parameters)
-        stored.push_back(parameter->getValue());
     juce::MemoryBlock state;
     instance.getStateInformation(state);
 
-    for (auto* parameter : parameters)
-        parameter->setValueNotifyingHost(parameter->getValue() < 0.5f ? 0.95f : 0.05f);
-    pumpMessages();
+    const auto restore = [&]
+    {
+        instance.setStateInformation(state.getData(), (int)state.getSize());
+        pumpMessages();
+        std::vector<float> values;
+        for (auto* parameter : parameters)
+            values.push_back(parameter->getValue());
+        return values;
+    };
 
-    instance.setStateInformation(state.getData(), (int)state.getSize());
+    // What the state holds, as the host sees it after a restore: stepped parameters on their steps.
+    const auto held = restore();
+    int offGrid = 0;
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const int intervals = intervalsOf(parameters[i]);
+        const float scaled = held[(size_t)i] * (float)intervals;
+        if (intervals > 0 && std::abs(scaled - std::round(scaled)) > 1.0e-4f && ++offGrid <= 10)
+            std::cout << "  " << parameters[i]->getName(100) << " restored off its steps: " << held[(size_t)i]
+                      << std::endl;
+    }
+    check(offGrid == 0, juce::String(offGrid) + " stepped parameters restored off their steps");
+
+    // The host moves everything, stepped parameters only by a fraction of a step, then restores the same state.
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const int intervals = intervalsOf(parameters[i]);
+        const float value = held[(size_t)i];
+        if (intervals > 0)
+            parameters[i]->setValueNotifyingHost(value + (value < 0.5f ? 0.3f : -0.3f) / (float)intervals);
+        else
+            parameters[i]->setValueNotifyingHost(value < 0.5f ? 0.95f : 0.05f);
+    }
     pumpMessages();
+    const auto restored = restore();
 
     int mismatches = 0;
     for (int i = 0; i < parameters.size(); ++i)
     {
-        const float restored = parameters[i]->getValue();
-        if (restored != stored[(size_t)i])
-        {
-            if (++mismatches <= 10)
-                std::cout << std::setprecision(9) << "  " << parameters[i]->getName(100) << ": stored "
-                          << stored[(size_t)i] << ", restored " << restored << std::endl;
-        }
+        if (restored[(size_t)i] != held[(size_t)i] && ++mismatches <= 10)
+            std::cout << std::setprecision(9) << "  " << parameters[i]->getName(100) << ": the state holds "
+                      << held[(size_t)i] << ", restored " << restored[(size_t)i] << std::endl;
     }
     check(mismatches == 0, juce::String(mismatches) + " of " + juce::String(parameters.size()) +
-                               " parameters restored to a value other than the one saved");
+                               " parameters restored to a value other than the one the state holds");
+
+    // Saving right after a restore gives the same bytes, so the host sees an unchanged project.
+    juce::MemoryBlock again;
+    instance.getStateInformation(again);
+    check(again == state, "saving right after a restore gives the same state");
 }
 } // namespace
 

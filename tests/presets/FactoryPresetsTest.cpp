@@ -37,7 +37,7 @@ TEST_F(FactoryPresets, EverySettingNamesAKnownParameterWithALegalValueOnce)
         for (const auto& s : preset.settings)
         {
             SCOPED_TRACE(s.parameterID.toStdString());
-            auto* parameter = processor.apvts.getParameter(s.parameterID);
+            auto* parameter = processor.getParameterTree().getParameter(s.parameterID);
             ASSERT_NE(parameter, nullptr);
             EXPECT_TRUE(seen.insert(s.parameterID).second) << "set twice";
             EXPECT_EQ(untouchable.count(s.parameterID), 0u);
@@ -206,7 +206,7 @@ TEST_F(FactoryPresets, SelectingASoundWritesEachParameterOnce)
 
 TEST_F(FactoryPresets, NothingIsAppliedBeforeTheDefaultStateExists)
 {
-    Qorv::PresetManager fresh(processor.apvts, juce::File());
+    Qorv::PresetManager fresh(processor.getParameterTree(), juce::File());
     setPlain(processor, "filter_cutoff", 500.0f);
     EXPECT_FALSE(fresh.selectPreset(1));
     EXPECT_FALSE(fresh.selectPreset(0));

@@ -18,7 +18,7 @@ class PresetFiles : public PresetTest
 TEST_F(PresetFiles, WrittenFileIsTheParameterTreeAsXmlWithCrLfLines)
 {
     const auto file = folder.file("Saved.qrvpreset");
-    ASSERT_TRUE(Qorv::PresetFile::write(processor.apvts.copyState(), file));
+    ASSERT_TRUE(Qorv::PresetFile::write(processor.getParameterTree().copyState(), file));
 
     const auto text = file.loadFileAsString();
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<QORV>\r\n"));
@@ -45,7 +45,7 @@ TEST_F(PresetFiles, WrittenAndReadBackRestoresEveryParameter)
     const auto saved = snapshot(processor);
 
     const auto file = folder.file("RoundTrip.qrvpreset");
-    ASSERT_TRUE(Qorv::PresetFile::write(processor.apvts.copyState(), file));
+    ASSERT_TRUE(Qorv::PresetFile::write(processor.getParameterTree().copyState(), file));
     manager.resetToInit();
     ASSERT_NE(snapshot(processor), saved);
 

@@ -118,7 +118,7 @@ TEST_F(PresetManagerTest, FactoryFilesFollowTheBuiltInsSortedByName)
     folder.write("notes.txt", presetText({{"filter_cutoff", "300"}}));
     folder.file("delta.qrvpreset").createDirectory();
 
-    Qorv::PresetManager factory(processor.apvts, folder.dir);
+    Qorv::PresetManager factory(processor.getParameterTree(), folder.dir);
     factory.captureDefaultState();
 
     ASSERT_EQ(factory.presets.size(), 35u);
@@ -137,7 +137,7 @@ TEST_F(PresetManagerTest, FactoryFilesFollowTheBuiltInsSortedByName)
 TEST_F(PresetManagerTest, FactoryFileThatVanishedOrBrokeChangesNothing)
 {
     const auto file = folder.write("Lost.qrvpreset", presetText({{"filter_cutoff", "300"}}));
-    Qorv::PresetManager factory(processor.apvts, folder.dir);
+    Qorv::PresetManager factory(processor.getParameterTree(), folder.dir);
     factory.captureDefaultState();
     factory.selectPreset(3);
     setPlain(processor, "filter_cutoff", 500.0f);
@@ -160,7 +160,7 @@ TEST_F(PresetManagerTest, SteppingPassesOverAFactoryFileThatFails)
     const auto a = folder.write("A.qrvpreset", presetText({{"filter_cutoff", "300"}}));
     const auto b = folder.write("B.qrvpreset", presetText({{"filter_cutoff", "400"}}));
     folder.write("C.qrvpreset", presetText({{"filter_cutoff", "600"}}));
-    Qorv::PresetManager factory(processor.apvts, folder.dir);
+    Qorv::PresetManager factory(processor.getParameterTree(), folder.dir);
     factory.captureDefaultState();
 
     for (auto breakIt : {std::function<void()>([&] { b.replaceWithText("<QORV><PARAM"); }),
@@ -179,7 +179,7 @@ TEST_F(PresetManagerTest, SteppingPassesOverAFactoryFileThatFails)
 
     // Without a default state only the files ("A" 31 and "C" 32 now) apply: a step goes round the list to one
     // that works, and gives up after one round when none does.
-    Qorv::PresetManager filesOnly(processor.apvts, folder.dir);
+    Qorv::PresetManager filesOnly(processor.getParameterTree(), folder.dir);
     filesOnly.nextPreset();
     EXPECT_EQ(filesOnly.getCurrentPresetIndex(), 31);
     filesOnly.previousPreset();
@@ -425,7 +425,7 @@ TEST_F(PresetManagerTest, NoListenerIsCalledAfterTheManagerIsGone)
 {
     PresetRecorder recorder;
     {
-        Qorv::PresetManager other(processor.apvts, folder.dir);
+        Qorv::PresetManager other(processor.getParameterTree(), folder.dir);
         other.captureDefaultState();
         other.addListener(&recorder);
         ASSERT_TRUE(other.selectPreset(2));

@@ -20,6 +20,15 @@ inline juce::AudioBuffer<float> makeNoise(int numChannels, int numSamples, float
     return buffer;
 }
 
+// `value` on every sample of every channel.
+inline juce::AudioBuffer<float> makeConstant(int numChannels, int numSamples, float value)
+{
+    juce::AudioBuffer<float> buffer(numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), value, numSamples);
+    return buffer;
+}
+
 // A buffer of zeros with `value` at sample `position` of the given channels (-1: every channel).
 inline juce::AudioBuffer<float> makeImpulse(int numChannels, int numSamples, int position, float value = 1.0f,
                                             int channel = -1)

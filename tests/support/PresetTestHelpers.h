@@ -117,7 +117,7 @@ protected:
     }
 
     QORVAudioProcessor processor;
-    Qorv::PresetManager& manager = processor.presetManager;
+    Qorv::PresetManager& manager = processor.getPresetManager();
     TempFolder folder;
 };
 } // namespace QorvTest

@@ -21,7 +21,7 @@ void pumpMessages()
 
 juce::RangedAudioParameter& param(QORVAudioProcessor& p, const juce::String& id)
 {
-    auto* parameter = p.apvts.getParameter(id);
+    auto* parameter = p.getParameterTree().getParameter(id);
     if (parameter == nullptr)
         throw std::runtime_error(("no parameter " + id).toStdString());
     return *parameter;
@@ -29,7 +29,7 @@ juce::RangedAudioParameter& param(QORVAudioProcessor& p, const juce::String& id)
 
 float plainValue(QORVAudioProcessor& p, const juce::String& id)
 {
-    return p.apvts.getRawParameterValue(id)->load();
+    return p.getParameterTree().getRawParameterValue(id)->load();
 }
 
 void setPlain(QORVAudioProcessor& p, const juce::String& id, float value)

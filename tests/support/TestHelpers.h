@@ -3,8 +3,47 @@
 #include "core/parameters/ParameterChoices.h"
 #include "core/processor/PluginProcessor.h"
 
+#include <juce_events/juce_events.h>
+
+namespace juce
+{
+// The Linux message queue's own dispatch step; plug-in builds have no modal loops to run it for us.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+// The audio thread's objects, which the processor keeps from the editor.
+struct ProcessorInternals
+{
+    static Qorv::QorvSynth& synth(QORVAudioProcessor& p) { return p.synth; }
+    static Qorv::DriveUnit& drive(QORVAudioProcessor& p) { return p.drive; }
+    static Qorv::ChorusUnit& chorus(QORVAudioProcessor& p) { return p.chorus; }
+    static Qorv::DelayUnit& delay(QORVAudioProcessor& p) { return p.delay; }
+    static Qorv::ReverbUnit& reverb(QORVAudioProcessor& p) { return p.reverb; }
+};
+
 namespace QorvTest
 {
+inline Qorv::QorvSynth& synth(QORVAudioProcessor& p)
+{
+    return ProcessorInternals::synth(p);
+}
+inline Qorv::DriveUnit& drive(QORVAudioProcessor& p)
+{
+    return ProcessorInternals::drive(p);
+}
+inline Qorv::ChorusUnit& chorus(QORVAudioProcessor& p)
+{
+    return ProcessorInternals::chorus(p);
+}
+inline Qorv::DelayUnit& delay(QORVAudioProcessor& p)
+{
+    return ProcessorInternals::delay(p);
+}
+inline Qorv::ReverbUnit& reverb(QORVAudioProcessor& p)
+{
+    return ProcessorInternals::reverb(p);
+}
+
 // Delivers every message posted so far (learned controllers, async updates).
 void pumpMessages();
 

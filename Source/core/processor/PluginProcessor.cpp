@@ -7,6 +7,10 @@
 #include "core/parameters/ParamIDs.h"
 #include "core/parameters/ParameterLayout.h"
 #include "core/processor/EditorFactory.h"
+#include "core/processor/ParameterValues.h"
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -154,15 +158,17 @@ bool QORVAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) cons
 
 void QORVAudioProcessor::prepareToPlay(double sampleRate, int)
 {
-    currentSampleRate = Qorv::usableSampleRate(sampleRate);
+    const double rate = Qorv::usableSampleRate(sampleRate);
+    currentSampleRate.store(rate, std::memory_order_relaxed);
     keyboardState.reset();
-    synth.prepare(currentSampleRate);
-    drive.prepare(currentSampleRate);
-    chorus.prepare(currentSampleRate);
-    delay.prepare(currentSampleRate);
-    reverb.prepare(currentSampleRate);
+    synth.prepare(rate);
+    drive.prepare(rate);
+    chorus.prepare(rate);
+    delay.prepare(rate);
+    reverb.prepare(rate);
 
-    masterStage.prepare(currentSampleRate);
+    dcBlocker.prepare(rate);
+    masterStage.prepare(rate);
 }
 
 void QORVAudioProcessor::releaseResources()
@@ -173,6 +179,7 @@ void QORVAudioProcessor::releaseResources()
     chorus.reset();
     delay.reset();
     reverb.reset();
+    dcBlocker.reset();
 }
 
 //==============================================================================
@@ -206,13 +213,17 @@ void QORVAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
 
     replaceNonFinite(buffer);
     runEffectChain(buffer);
+    // After the effects rather than before: the tube curve of the drive is asymmetric and makes an offset of its
+    // own from any signal, and an offset from the voices that went through the delay and reverb has been summed
+    // with its own echoes; one filter here takes all of it off. The master stage after it only scales.
+    dcBlocker.process(buffer);
     applyMasterStage(buffer);
     const auto* left = buffer.getReadPointer(0);
     scope.push(left, buffer.getNumChannels() > 1 ? buffer.getReadPointer(1) : left, numSamples);
 
     const auto t1 = juce::Time::getHighResolutionTicks();
     const double elapsed = juce::Time::highResolutionTicksToSeconds(t1 - t0);
-    const double blockSeconds = numSamples / juce::jmax(currentSampleRate, 1.0);
+    const double blockSeconds = numSamples / juce::jmax(currentSampleRate.load(std::memory_order_relaxed), 1.0);
     cpuLoad.store((float)(elapsed / blockSeconds), std::memory_order_relaxed);
 }
 
@@ -243,20 +254,20 @@ void QORVAudioProcessor::updateTempoFromPlayHead()
 
 void QORVAudioProcessor::updateEffectParameters()
 {
-    using Qorv::clampFinite;
+    // The units limit every value in their setters; the parameters are read as they stand.
     auto& p = params;
 
-    drive.type = Qorv::choiceFromValue<Qorv::DriveType>(p.driveType.get());
-    drive.amount = clampFinite(p.driveAmount.get(), 0.0f, 1.0f);
+    drive.setType(Qorv::choiceFromValue<Qorv::DriveType>(p.driveType.get()));
+    drive.setAmount(p.driveAmount.get());
     drive.setTone(p.driveTone.get());
-    drive.outputGain = clampFinite(p.driveOutput.get(), 0.0f, 4.0f, 1.0f);
+    drive.setOutputGain(p.driveOutput.get());
     drive.setMix(p.driveMix.get());
 
     chorus.setRate(p.chorusRate.get());
-    chorus.depth = clampFinite(p.chorusDepth.get(), 0.0f, 1.0f);
-    chorus.numVoices = juce::jlimit(2, 4, (int)p.chorusVoices.get());
-    chorus.spread = clampFinite(p.chorusSpread.get(), 0.0f, 1.0f);
-    chorus.mix = clampFinite(p.chorusMix.get(), 0.0f, 1.0f);
+    chorus.setDepth(p.chorusDepth.get());
+    chorus.setNumVoices((int)p.chorusVoices.get());
+    chorus.setSpread(p.chorusSpread.get());
+    chorus.setMix(p.chorusMix.get());
 
     const float bpm = hostBpm.load(std::memory_order_relaxed);
     float msLeft, msRight;
@@ -272,16 +283,16 @@ void QORVAudioProcessor::updateEffectParameters()
     }
     delay.setTimeLeft(msLeft);
     delay.setTimeRight(msRight);
-    delay.feedback = clampFinite(p.delayFeedback.get(), 0.0f, 0.98f);
+    delay.setFeedback(p.delayFeedback.get());
     delay.setTone(p.delayTone.get());
-    delay.pingPong = p.delayPingPong.isOn();
-    delay.mix = clampFinite(p.delayMix.get(), 0.0f, 1.0f);
+    delay.setPingPong(p.delayPingPong.isOn());
+    delay.setMix(p.delayMix.get());
 
     reverb.setSize(p.reverbSize.get());
     reverb.setDamping(p.reverbDamping.get());
     reverb.setPreDelay(p.reverbPredelay.get());
-    reverb.width = clampFinite(p.reverbWidth.get(), 0.0f, 1.0f, 1.0f);
-    reverb.mix = clampFinite(p.reverbMix.get(), 0.0f, 1.0f);
+    reverb.setWidth(p.reverbWidth.get());
+    reverb.setMix(p.reverbMix.get());
 }
 
 void QORVAudioProcessor::runEffectChain(juce::AudioBuffer<float>& buffer)
@@ -312,9 +323,15 @@ void QORVAudioProcessor::applyMasterStage(juce::AudioBuffer<float>& buffer)
 }
 
 //==============================================================================
+QORVAudioProcessor::OutputPeaks QORVAudioProcessor::getOutputPeaks() const noexcept
+{
+    return {outputPeakLeft.load(std::memory_order_relaxed), outputPeakRight.load(std::memory_order_relaxed)};
+}
+
 float QORVAudioProcessor::getOutputLevel() const noexcept
 {
-    return juce::jmax(outputPeakLeft.load(std::memory_order_relaxed), outputPeakRight.load(std::memory_order_relaxed));
+    const auto peaks = getOutputPeaks();
+    return juce::jmax(peaks.left, peaks.right);
 }
 
 bool QORVAudioProcessor::isMidiActive() const noexcept
@@ -332,9 +349,17 @@ int QORVAudioProcessor::getNumActiveVoices() const noexcept
 //==============================================================================
 void QORVAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    const auto state = apvts.copyState();
+    auto state = apvts.copyState();
     if (!state.isValid())
         return;
+
+    // Each parameter's own plain value is written, not the tree's copy: the tree may hold a number read from text,
+    // which the framework's number writer need not give back digit for digit, or the adapter's value, which a
+    // skewed range can move by its last bit. Either would make a save straight after a restore differ.
+    for (auto child : state)
+        if (auto* parameter = apvts.getParameter(child.getProperty(idProperty).toString()))
+            child.setProperty(valueProperty, (double)Qorv::savedPlainValue(*parameter), nullptr);
+
     if (auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
 }
@@ -371,24 +396,36 @@ void QORVAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
             tree.appendChild(child.createCopy(), nullptr);
 
     // The framework binds a parameter to any child that carries its "id", whatever the child's type, and reads the
-    // value text with its own number reader. Every value therefore goes in as a number read by the shared rule;
-    // text that is no usable number ("nan", "inf", words, an exponent too long to read) keeps the parameter where
-    // it is.
+    // value text with its own number reader. Every value therefore goes in as a number read by the shared rule and
+    // limited to the range; text that is no usable number ("nan", "inf", words, an exponent too long to read) keeps
+    // the parameter where it is. The last child for an id wins, as in the framework.
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> restored;
     for (auto child : tree)
     {
         if (!child.hasProperty(valueProperty))
             continue;
-        const auto id = child.getProperty(idProperty).toString();
-        if (apvts.getParameter(id) == nullptr)
+        auto* parameter = apvts.getParameter(child.getProperty(idProperty).toString());
+        if (parameter == nullptr)
         {
             child.removeProperty(valueProperty, nullptr); // nothing reads it, and a saved state carries no junk
             continue;
         }
+        const auto& range = parameter->getNormalisableRange();
         const auto number = Qorv::readUntrustedNumber(child.getProperty(valueProperty));
-        child.setProperty(valueProperty, number ? *number : (double)apvts.getRawParameterValue(id)->load(), nullptr);
+        const float plain = number ? (float)juce::jlimit((double)range.start, (double)range.end, *number)
+                                   : Qorv::savedPlainValue(*parameter);
+        child.setProperty(valueProperty, (double)plain, nullptr);
+        restored.emplace_back(parameter, plain);
     }
 
     apvts.replaceState(tree);
+
+    // The framework's adapter leaves a parameter alone when the restored value rounds to the one it has, so a bool
+    // at a raw 0.3 would stay there with 0 restored and the host would read 0.3 back; and it sets a float through
+    // its normalised value, which a skewed range can move by the last bit. Each parameter is put at its stored value
+    // again, as the values were read: the tree may already hold what listeners flushed into it meanwhile.
+    for (const auto& [parameter, plain] : restored)
+        Qorv::restorePlainValue(*parameter, plain);
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/audio/DcBlocker.h"
 #include "core/audio/MasterStage.h"
 #include "core/audio/ScopeRing.h"
 #include "core/midilearn/MidiLearnManager.h"
@@ -45,28 +46,38 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // What the editor works with, each safe to use from the message thread while audio runs: the tree, the preset
+    // manager and MIDI learn are built for the message thread and meet the audio thread only as their own notes
+    // say, the keyboard state locks itself, and the wavetable bank is filled in the constructor and only read after.
+    // The synthesiser and the effect units are the audio thread's alone and have no accessor.
+    juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return apvts; }
+    const juce::AudioProcessorValueTreeState& getParameterTree() const noexcept { return apvts; }
+    Qorv::PresetManager& getPresetManager() noexcept { return presetManager; }
+    MidiLearnManager& getMidiLearn() noexcept { return midiLearn; }
+    const Qorv::WavetableBank& getWavetableBank() const noexcept { return wavetableBank; }
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+
     // Meter values for the editor; written by the audio thread, read without locks.
+    struct OutputPeaks
+    {
+        float left = 0.0f, right = 0.0f;
+    };
+    OutputPeaks getOutputPeaks() const noexcept;
     float getOutputLevel() const noexcept;
     float getCpuLoad() const noexcept { return cpuLoad.load(std::memory_order_relaxed); }
     float getHostBpm() const noexcept { return hostBpm.load(std::memory_order_relaxed); }
+    juce::int64 getLastMidiTimeMs() const noexcept { return lastMidiTimeMs.load(std::memory_order_relaxed); }
     bool isMidiActive() const noexcept;
     int getNumActiveVoices() const noexcept;
+    const Qorv::ScopeRing& getScope() const noexcept { return scope; }
     int getScopeWriteIndex() const noexcept { return scope.getWriteIndex(); }
     float getScopeSample(int i) const noexcept { return scope.getSample(i); }
-    double getCurrentSampleRate() const noexcept { return currentSampleRate; }
-
-    juce::AudioProcessorValueTreeState apvts;
-    Qorv::PresetManager presetManager;
-    juce::MidiKeyboardState keyboardState;
-    Qorv::QorvSynth synth;
-    Qorv::WavetableBank wavetableBank;
-    MidiLearnManager midiLearn;
-    Qorv::DriveUnit drive;
-    Qorv::ChorusUnit chorus;
-    Qorv::DelayUnit delay;
-    Qorv::ReverbUnit reverb;
+    double getCurrentSampleRate() const noexcept { return currentSampleRate.load(std::memory_order_relaxed); }
 
 private:
+    // Tests reach the audio thread's objects through this; the editor has no way to them.
+    friend struct ProcessorInternals;
+
     struct EffectParameters
     {
         Qorv::RawParameter driveBypass, driveType, driveAmount, driveTone, driveOutput, driveMix;
@@ -84,12 +95,24 @@ private:
     void runEffectChain(juce::AudioBuffer<float>& buffer);
     void applyMasterStage(juce::AudioBuffer<float>& buffer);
 
-    double currentSampleRate = 48000.0;
+    juce::AudioProcessorValueTreeState apvts;
+    Qorv::PresetManager presetManager;
+    juce::MidiKeyboardState keyboardState;
+    Qorv::QorvSynth synth;
+    Qorv::WavetableBank wavetableBank;
+    MidiLearnManager midiLearn;
+    Qorv::DriveUnit drive;
+    Qorv::ChorusUnit chorus;
+    Qorv::DelayUnit delay;
+    Qorv::ReverbUnit reverb;
+
+    std::atomic<double> currentSampleRate{48000.0};
     std::atomic<float> hostBpm{120.0f};
     std::atomic<float> outputPeakLeft{0.0f}, outputPeakRight{0.0f};
     std::atomic<float> cpuLoad{0.0f};
     std::atomic<juce::int64> lastMidiTimeMs{0};
     Qorv::ScopeRing scope;
+    Qorv::DcBlocker dcBlocker;
     Qorv::MasterStage masterStage;
 
     EffectParameters params;

@@ -6,6 +6,7 @@
 #include "engine/effects/StereoBlock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Qorv
 {
@@ -30,7 +31,6 @@ void ChorusUnit::prepare(double newSampleRate)
     depthSamples = rateF * excursionMs / 1000.0f;
     phases = {0.0f, 0.25f, 0.5f, 0.75f};
 
-    rate = clampFinite(rate, minRate, maxRate, 0.5f);
     writeIndex = 0;
     phaseIncrement = rate / rateF;
 }
@@ -45,7 +45,36 @@ void ChorusUnit::reset() noexcept
 void ChorusUnit::setRate(float hz) noexcept
 {
     rate = clampFinite(hz, minRate, maxRate, 0.5f);
-    phaseIncrement = rate / (float)usableEffectSampleRate(sampleRate);
+    phaseIncrement = rate / (float)sampleRate;
+}
+
+void ChorusUnit::setDepth(float newDepth) noexcept
+{
+    depth = clampFinite(newDepth, 0.0f, 1.0f);
+}
+
+void ChorusUnit::setSpread(float newSpread) noexcept
+{
+    spread = clampFinite(newSpread, 0.0f, 1.0f);
+}
+
+void ChorusUnit::setMix(float newMix) noexcept
+{
+    mix = clampFinite(newMix, 0.0f, 1.0f);
+}
+
+void ChorusUnit::setNumVoices(int newNumVoices) noexcept
+{
+    numVoices = juce::jlimit(2, maxVoices, newNumVoices);
+}
+
+void ChorusUnit::setPhases(const std::array<float, maxVoices>& cycles) noexcept
+{
+    for (size_t k = 0; k < phases.size(); ++k)
+    {
+        const float wrapped = std::isfinite(cycles[k]) ? cycles[k] - std::floor(cycles[k]) : 0.0f;
+        phases[k] = wrapped < 1.0f ? wrapped : 0.0f; // a tiny negative value wraps to 1 in float
+    }
 }
 
 float ChorusUnit::readInterpolated(const std::vector<float>& line, float delay) const noexcept
@@ -56,23 +85,21 @@ float ChorusUnit::readInterpolated(const std::vector<float>& line, float delay) 
 
 void ChorusUnit::process(juce::AudioBuffer<float>& buffer) noexcept
 {
-    const float wetShare = clampFinite(mix, 0.0f, 1.0f);
+    const float wetShare = mix;
     if (wetShare <= inaudibleMix)
         return;
 
     const StereoBlock block(buffer);
     if (block.isEmpty() || !isLineReady(bufferLeft, bufferLength) || !isLineReady(bufferRight, bufferLength))
         return;
-    if (writeIndex < 0 || writeIndex >= bufferLength)
-        writeIndex = 0;
 
-    const int voices = juce::jlimit(2, maxVoices, numVoices);
+    const int voices = numVoices;
     const float leftDivisor = (float)((voices + 1) / 2);
     const float rightDivisor = (float)(voices / 2);
-    // Below one cycle per sample a phase needs at most one wrap.
-    const float increment = clampFinite(phaseIncrement, 0.0f, 0.5f);
-    const float sweep = clampFinite(depth, 0.0f, 1.0f) * depthSamples;
-    const float width = clampFinite(spread, 0.0f, 1.0f);
+    // The rate is at most 20 Hz, far below one cycle per sample, so a phase needs at most one wrap.
+    const float increment = phaseIncrement;
+    const float sweep = depth * depthSamples;
+    const float width = spread;
     const float dryShare = 1.0f - wetShare;
 
     for (int i = 0; i < block.numSamples; ++i)

@@ -42,13 +42,13 @@ void DelayUnit::setTone(float tone) noexcept
     const float t = clampFinite(tone, -1.0f, 1.0f, 0.0f);
     // 1 kHz times 16^((t + 1) / 2): two octaves either side of 4 kHz.
     const float cutoff = lowestCutoffHz * std::pow(2.0f, std::log2(16.0f) * (t + 1.0f) * 0.5f);
-    const auto rate = (float)usableEffectSampleRate(sampleRate);
+    const auto rate = (float)sampleRate;
     toneCoefficient = 1.0f - std::exp(-juce::MathConstants<float>::twoPi * cutoff / rate);
 }
 
 float DelayUnit::msToSamples(float ms) const noexcept
 {
-    return (float)usableEffectSampleRate(sampleRate) * clampFinite(ms, minTimeMs, maxTimeMs, defaultTimeMs) / 1000.0f;
+    return (float)sampleRate * clampFinite(ms, minTimeMs, maxTimeMs, defaultTimeMs) / 1000.0f;
 }
 
 void DelayUnit::setTimeLeft(float ms) noexcept
@@ -61,6 +61,21 @@ void DelayUnit::setTimeRight(float ms) noexcept
     delayRightSamples = msToSamples(ms);
 }
 
+void DelayUnit::setFeedback(float newFeedback) noexcept
+{
+    feedback = clampFinite(newFeedback, 0.0f, maxFeedback);
+}
+
+void DelayUnit::setMix(float newMix) noexcept
+{
+    mix = clampFinite(newMix, 0.0f, 1.0f);
+}
+
+void DelayUnit::setPingPong(bool shouldPingPong) noexcept
+{
+    pingPong = shouldPingPong;
+}
+
 float DelayUnit::readInterpolated(const std::vector<float>& line, float delay) const noexcept
 {
     return readDelayLine(line, bufferLength, writeIndex, delay, 1.0f);
@@ -68,18 +83,16 @@ float DelayUnit::readInterpolated(const std::vector<float>& line, float delay) c
 
 void DelayUnit::process(juce::AudioBuffer<float>& buffer) noexcept
 {
-    const float wetShare = clampFinite(mix, 0.0f, 1.0f);
-    const float fb = clampFinite(feedback, 0.0f, maxFeedback);
+    const float wetShare = mix;
+    const float fb = feedback;
     if (wetShare <= inaudibleMix && fb <= inaudibleMix)
         return;
 
     const StereoBlock block(buffer);
     if (block.isEmpty() || !isLineReady(bufferLeft, bufferLength) || !isLineReady(bufferRight, bufferLength))
         return;
-    if (writeIndex < 0 || writeIndex >= bufferLength)
-        writeIndex = 0;
 
-    const float coefficient = clampFinite(toneCoefficient, 0.0f, 1.0f, 0.5f);
+    const float coefficient = toneCoefficient;
     const float dryShare = 1.0f - wetShare;
 
     for (int i = 0; i < block.numSamples; ++i)

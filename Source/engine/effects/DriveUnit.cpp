@@ -13,7 +13,7 @@ constexpr int maxFoldReflections = 8;
 
 float driveGain(float amount) noexcept
 {
-    return 1.0f + 9.0f * clampFinite(amount, 0.0f, 1.0f);
+    return 1.0f + 9.0f * amount;
 }
 } // namespace
 
@@ -38,6 +38,21 @@ void DriveUnit::setTone(float newTone) noexcept
 void DriveUnit::setMix(float newMix) noexcept
 {
     mix = clampFinite(newMix, 0.0f, 1.0f);
+}
+
+void DriveUnit::setType(Type newType) noexcept
+{
+    type = (Type)juce::jlimit((int)Type::Soft, (int)Type::Fold, (int)newType);
+}
+
+void DriveUnit::setAmount(float newAmount) noexcept
+{
+    amount = clampFinite(newAmount, 0.0f, 1.0f);
+}
+
+void DriveUnit::setOutputGain(float newGain) noexcept
+{
+    outputGain = clampFinite(newGain, 0.0f, 4.0f, 1.0f);
 }
 
 float DriveUnit::applyCurve(Type curve, float y) noexcept
@@ -67,22 +82,20 @@ float DriveUnit::shape(float x) const noexcept
 
 void DriveUnit::process(juce::AudioBuffer<float>& buffer) noexcept
 {
-    const float wetShare = clampFinite(mix, 0.0f, 1.0f);
-    const float drive = clampFinite(amount, 0.0f, 1.0f);
-    if (wetShare <= inaudibleMix && drive <= inaudibleMix)
+    const float wetShare = mix;
+    if (wetShare <= inaudibleMix && amount <= inaudibleMix)
         return;
 
     const StereoBlock block(buffer);
     if (block.isEmpty())
         return;
 
-    const float k = driveGain(drive);
+    const float k = driveGain(amount);
     const float sqrtK = std::sqrt(k);
-    const float tilt = clampFinite(tone, -1.0f, 1.0f, 0.0f);
-    const float lowGain = 1.0f - tilt * 0.5f;
-    const float highGain = 1.0f + tilt * 0.5f;
-    const float gain = clampFinite(outputGain, 0.0f, 4.0f, 1.0f);
-    const float coefficient = clampFinite(toneCoefficient, 0.0f, 1.0f, 0.01f);
+    const float lowGain = 1.0f - tone * 0.5f;
+    const float highGain = 1.0f + tone * 0.5f;
+    const float gain = outputGain;
+    const float coefficient = toneCoefficient;
     const float dryShare = 1.0f - wetShare;
 
     for (int i = 0; i < block.numSamples; ++i)

@@ -105,8 +105,8 @@ void ReverbUnit::reset() noexcept
 
 void ReverbUnit::updateCombs() noexcept
 {
-    const float loopGain = clampFinite(clampFinite(size, 0.0f, 1.0f, 0.5f) * 0.28f + 0.7f, 0.0f, 1.0f);
-    const float loopCoefficient = clampFinite(clampFinite(damping, 0.0f, 1.0f, 0.5f) * 0.4f, 0.0f, 1.0f);
+    const float loopGain = size * 0.28f + 0.7f;
+    const float loopCoefficient = damping * 0.4f;
     for (auto& comb : combs)
     {
         comb.feedback = loopGain;
@@ -129,17 +129,27 @@ void ReverbUnit::setDamping(float newDamping) noexcept
 void ReverbUnit::setPreDelay(float ms) noexcept
 {
     const float limitedMs = clampFinite(ms, 0.0f, maxPreDelayMs);
-    const int samples = (int)((float)usableEffectSampleRate(sampleRate) * limitedMs / 1000.0f);
+    const int samples = (int)((float)sampleRate * limitedMs / 1000.0f);
     preDelaySamples = juce::jlimit(0, std::max(0, preDelayLength - 1), samples);
+}
+
+void ReverbUnit::setWidth(float newWidth) noexcept
+{
+    width = clampFinite(newWidth, 0.0f, 1.0f, 1.0f);
+}
+
+void ReverbUnit::setMix(float newMix) noexcept
+{
+    mix = clampFinite(newMix, 0.0f, 1.0f);
 }
 
 float ReverbUnit::processPreDelay(std::vector<float>& line, int writePosition, float input) const noexcept
 {
     const int length = preDelayLength;
-    if (!isLineReady(line, length) || writePosition < 0 || writePosition >= length)
+    if (!isLineReady(line, length))
         return input;
 
-    const int n = juce::jlimit(0, length - 1, preDelaySamples);
+    const int n = preDelaySamples;
     float output = input;
     if (n != 0)
     {
@@ -165,7 +175,7 @@ bool ReverbUnit::isPrepared() const noexcept
 
 void ReverbUnit::process(juce::AudioBuffer<float>& buffer) noexcept
 {
-    const float wetShare = clampFinite(mix, 0.0f, 1.0f);
+    const float wetShare = mix;
     if (wetShare <= inaudibleMix)
         return;
 
@@ -173,10 +183,8 @@ void ReverbUnit::process(juce::AudioBuffer<float>& buffer) noexcept
     if (block.isEmpty() || !isPrepared())
         return;
     const int wrapLength = std::max(preDelayLength, 1);
-    if (preDelayWrite < 0 || preDelayWrite >= wrapLength)
-        preDelayWrite = 0;
 
-    const float stereoWidth = clampFinite(width, 0.0f, 1.0f, 1.0f);
+    const float stereoWidth = width;
     const float dryShare = 1.0f - wetShare;
 
     for (int i = 0; i < block.numSamples; ++i)

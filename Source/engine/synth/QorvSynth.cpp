@@ -29,7 +29,7 @@ void QorvSynth::setParameterTree(juce::AudioProcessorValueTreeState& tree)
     forEachQorvVoice([&tree](QorvVoice& v) { v.parameters.bind(tree); });
     voiceModeParameter.bind(tree, ParamIDs::voiceMode);
     voiceCountParameter.bind(tree, ParamIDs::voiceCount);
-    lastVoiceMode = getVoiceMode();
+    voiceMode = getVoiceMode();
 }
 
 void QorvSynth::setWavetableBank(const WavetableBank* bank)
@@ -64,10 +64,18 @@ int QorvSynth::getVoiceLimit() const noexcept
 
 void QorvSynth::updateVoiceMode()
 {
+    takeUpVoiceMode();
+}
+
+// A change of voice mode releases every sounding voice and forgets the held keys, so that no voice of the old mode
+// is left without a note-off. The block's start and every note-on take a change up here: a note that follows the
+// change belongs to the new mode from its start, and nothing later releases it for the change it came after.
+void QorvSynth::takeUpVoiceMode()
+{
     const auto mode = getVoiceMode();
-    if (mode == lastVoiceMode)
+    if (mode == voiceMode)
         return;
-    lastVoiceMode = mode;
+    voiceMode = mode;
     allNotesOff(0, true);
 }
 
@@ -176,7 +184,8 @@ juce::SynthesiserVoice* QorvSynth::findVoiceForNewNote(juce::SynthesiserSound* s
 void QorvSynth::noteOn(int midiChannel, int midiNoteNumber, float velocity)
 {
     const juce::ScopedLock sl(lock);
-    const auto mode = getVoiceMode();
+    takeUpVoiceMode();
+    const auto mode = voiceMode;
 
     if (mode == VoiceMode::Poly)
     {
@@ -226,7 +235,7 @@ void QorvSynth::noteOff(int midiChannel, int midiNoteNumber, float velocity, boo
     const juce::ScopedLock sl(lock);
     removeHeldNote(midiChannel, midiNoteNumber);
 
-    const auto mode = getVoiceMode();
+    const auto mode = voiceMode;
     if (mode != VoiceMode::Poly)
     {
         auto* monoVoice = getMonoVoice();

@@ -43,12 +43,13 @@ public:
     void setHostTempo(float bpm);
     void prepare(double sampleRate);
 
-    // Once per block, before rendering: a change of voice mode releases every sounding voice and forgets the held
-    // keys, so that no voice of the old mode is left without a note-off.
+    // Once per block, before rendering: takes up a changed voice mode (see takeUpVoiceMode).
     void updateVoiceMode();
 
     void getMasterModulation(float& volume, float& pan);
     QorvVoice* getMonoVoice();
+
+    // The voice-mode parameter as it stands now; note handling acts in the mode it last took up.
     VoiceMode getVoiceMode() const noexcept;
     void stopOtherVoices(QorvVoice* keep);
     juce::SynthesiserSound* findSoundFor(int midiChannel, int midiNoteNumber) const;
@@ -77,6 +78,7 @@ private:
     juce::SynthesiserVoice* findActiveVoiceToSteal(int midiNoteNumber) const;
     int countActiveVoices() const;
     int getVoiceLimit() const noexcept;
+    void takeUpVoiceMode();
 
     std::array<HeldNote, heldNoteCapacity> heldNotes{};
     int numHeldNotes = 0;
@@ -87,7 +89,10 @@ private:
     std::array<float, 17> pressureByChannel{};
 
     RawParameter voiceModeParameter, voiceCountParameter;
-    VoiceMode lastVoiceMode = VoiceMode::Poly;
+    // The mode that note-on, note-off and the block's voice handling act in. It follows the parameter only through
+    // takeUpVoiceMode, so a change from the message thread in the middle of a block cannot start a note in one mode
+    // and have it handled, or released, in the other.
+    VoiceMode voiceMode = VoiceMode::Poly;
     std::atomic<int> activeVoiceCount{0};
 };
 } // namespace Qorv

@@ -96,7 +96,7 @@ TEST_F(FuzzRegression, ProcessingInstructionInsideTheRootIsRefusedWithoutHanging
     const auto file = folder.write("instruction.qrvpreset", text);
 
     expectFinishesWithinSeconds([&] { return Qorv::parseUntrustedXml(text) == nullptr; });
-    expectFinishesWithinSeconds([&] { return !p.presetManager.loadPresetFile(file); });
+    expectFinishesWithinSeconds([&] { return !p.getPresetManager().loadPresetFile(file); });
     expectFinishesWithinSeconds(
         [&]
         {
@@ -113,8 +113,8 @@ TEST_F(FuzzRegression, ProcessingInstructionInsideTheRootIsRefusedWithoutHanging
 // "&<R>&#x;" did the same inside the entity's own string.
 TEST_F(FuzzRegression, OnlyPredefinedEntitiesAndTerminatedCharacterReferencesAreRead)
 {
-    EXPECT_FALSE(p.presetManager.loadPresetFile(folder.write("reference.qrvpreset", "<P>&#x")));
-    EXPECT_FALSE(p.presetManager.loadPresetFile(folder.write("entity.qrvpreset", "<Q>&<R>&#x;")));
+    EXPECT_FALSE(p.getPresetManager().loadPresetFile(folder.write("reference.qrvpreset", "<P>&#x")));
+    EXPECT_FALSE(p.getPresetManager().loadPresetFile(folder.write("entity.qrvpreset", "<Q>&<R>&#x;")));
     restore(p, stateBlob("<QORV><PARAM id=\"filter_cutoff\" value=\"500\"/>&#x41"));
     expectUnchanged();
 
@@ -132,13 +132,13 @@ TEST_F(FuzzRegression, PresetFileOfOnlyAByteOrderMarkIsRefused)
 {
     const auto bom = folder.file("bom.qrvpreset");
     ASSERT_TRUE(bom.replaceWithData("\xef\xbb\xbf", 3));
-    EXPECT_FALSE(p.presetManager.loadPresetFile(bom));
+    EXPECT_FALSE(p.getPresetManager().loadPresetFile(bom));
     expectUnchanged();
 
     const auto withBom = folder.file("with-bom.qrvpreset");
     const auto text = juce::String::fromUTF8("\xef\xbb\xbf") + QorvTest::presetText({{"filter_cutoff", "500"}});
     ASSERT_TRUE(withBom.replaceWithData(text.toRawUTF8(), text.getNumBytesAsUTF8()));
-    EXPECT_TRUE(p.presetManager.loadPresetFile(withBom));
+    EXPECT_TRUE(p.getPresetManager().loadPresetFile(withBom));
     EXPECT_NEAR(QorvTest::plainValue(p, "filter_cutoff"), 500.0f, 0.01f);
 }
 
@@ -169,7 +169,7 @@ TEST_F(FuzzRegression, ExponentsTooLongToReadAreNoNumber)
         QorvTest::presetText({{"filter_cutoff", "1e9999999999"}, {"master_volume", "-1e99999999999"}});
     restore(p, stateBlob(document));
     expectUnchanged();
-    EXPECT_TRUE(p.presetManager.loadPresetFile(folder.write("exponent.qrvpreset", document)));
+    EXPECT_TRUE(p.getPresetManager().loadPresetFile(folder.write("exponent.qrvpreset", document)));
     expectUnchanged();
 }
 
@@ -193,7 +193,7 @@ TEST_F(FuzzRegression, RepeatedAttributesAreRefused)
 {
     restore(p, stateBlob("<QORV><PARAM id=\"filter_cutoff\" value=\"x\" value=\"500\"/></QORV>"));
     expectUnchanged();
-    EXPECT_FALSE(p.presetManager.loadPresetFile(folder.write(
+    EXPECT_FALSE(p.getPresetManager().loadPresetFile(folder.write(
         "repeated.qrvpreset", "<QORV><PARAM id=\"master_volume\" id=\"filter_cutoff\" value=\"1\"/></QORV>")));
     expectUnchanged();
 

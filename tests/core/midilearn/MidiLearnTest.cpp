@@ -59,15 +59,15 @@ TEST_F(MidiLearn, FirstControllerIsLearnedWithoutMovingAnything)
     p.prepareToPlay(48000.0, 64);
     const float before = normalised(p, "filter_cutoff");
 
-    p.midiLearn.startLearning("filter_cutoff");
-    EXPECT_TRUE(p.midiLearn.isLearning());
+    p.getMidiLearn().startLearning("filter_cutoff");
+    EXPECT_TRUE(p.getMidiLearn().isLearning());
     sendControllers(p, {{74, 100}});
-    EXPECT_FALSE(p.midiLearn.isLearning());
+    EXPECT_FALSE(p.getMidiLearn().isLearning());
     EXPECT_EQ(normalised(p, "filter_cutoff"), before);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), -1); // bound once the message thread ran
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), -1); // bound once the message thread ran
 
     QorvTest::pumpMessages();
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), 74);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), 74);
 
     auto stored = juce::XmlDocument::parse(storedMappings());
     ASSERT_NE(stored, nullptr);
@@ -81,8 +81,8 @@ TEST_F(MidiLearn, ControllerValuesMapOntoTheWholeRange)
 {
     QORVAudioProcessor p;
     p.prepareToPlay(48000.0, 64);
-    p.midiLearn.assignCC(74, "filter_cutoff");
-    p.midiLearn.assignCC(20, "filter_type");
+    p.getMidiLearn().assignCC(74, "filter_cutoff");
+    p.getMidiLearn().assignCC(20, "filter_type");
 
     const std::vector<std::pair<int, float>> cases{{0, 0.0f}, {127, 1.0f}, {64, 64.0f / 127.0f}};
     for (const auto& [value, expected] : cases)
@@ -100,32 +100,32 @@ TEST_F(MidiLearn, SecondControllerInTheLearningBlockUsesTheOldTable)
 {
     QORVAudioProcessor p;
     p.prepareToPlay(48000.0, 64);
-    p.midiLearn.assignCC(7, "master_pan");
-    p.midiLearn.startLearning("filter_resonance");
+    p.getMidiLearn().assignCC(7, "master_pan");
+    p.getMidiLearn().startLearning("filter_resonance");
     sendControllers(p, {{7, 127}, {7, 0}});
 
     EXPECT_EQ(normalised(p, "master_pan"), 0.0f); // the first message was learned, the second applied
     QorvTest::pumpMessages();
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_resonance"), 7);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), -1);
-    EXPECT_EQ(p.midiLearn.getMappings().size(), 1u);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_resonance"), 7);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("master_pan"), -1);
+    EXPECT_EQ(p.getMidiLearn().getMappings().size(), 1u);
 }
 
 TEST_F(MidiLearn, RelearningMovesABindingAndTakingAControllerRemovesTheOld)
 {
     QORVAudioProcessor p;
     p.prepareToPlay(48000.0, 64);
-    p.midiLearn.assignCC(74, "filter_cutoff");
-    p.midiLearn.assignCC(20, "filter_cutoff");
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), 20);
+    p.getMidiLearn().assignCC(74, "filter_cutoff");
+    p.getMidiLearn().assignCC(20, "filter_cutoff");
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), 20);
     const float before = normalised(p, "filter_cutoff");
     sendControllers(p, {{74, 3}});
     EXPECT_EQ(normalised(p, "filter_cutoff"), before);
 
-    p.midiLearn.assignCC(20, "filter_resonance");
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), -1);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_resonance"), 20);
-    EXPECT_EQ(p.midiLearn.getMappings().size(), 1u);
+    p.getMidiLearn().assignCC(20, "filter_resonance");
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), -1);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_resonance"), 20);
+    EXPECT_EQ(p.getMidiLearn().getMappings().size(), 1u);
 }
 
 TEST_F(MidiLearn, InvalidAssignmentsChangeAndWriteNothing)
@@ -133,16 +133,16 @@ TEST_F(MidiLearn, InvalidAssignmentsChangeAndWriteNothing)
     QORVAudioProcessor p;
     for (const auto& [cc, id] : std::vector<std::pair<int, juce::String>>{
              {128, "filter_cutoff"}, {-1, "filter_cutoff"}, {10, "no_such_parameter"}, {10, ""}})
-        p.midiLearn.assignCC(cc, id);
-    EXPECT_TRUE(p.midiLearn.getMappings().empty());
+        p.getMidiLearn().assignCC(cc, id);
+    EXPECT_TRUE(p.getMidiLearn().getMappings().empty());
     EXPECT_FALSE(settingsFile().exists());
 }
 
 TEST_F(MidiLearn, RemovingTheOnlyBindingStoresAnEmptyElement)
 {
     QORVAudioProcessor p;
-    p.midiLearn.assignCC(1, "lfo1_amount");
-    p.midiLearn.removeMapping("lfo1_amount");
+    p.getMidiLearn().assignCC(1, "lfo1_amount");
+    p.getMidiLearn().removeMapping("lfo1_amount");
     auto stored = juce::XmlDocument::parse(storedMappings());
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->getTagName(), "MIDI_LEARN");
@@ -159,39 +159,39 @@ TEST_F(MidiLearn, BindingsPersistAcrossInstancesAndLoadingDoesNotRewrite)
     const auto text = storedMappings();
 
     QORVAudioProcessor p;
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_drive"), 7); // the later of two maps for one controller
-    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), -1);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("ring_level"), -1);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("sub_level"), 0); // a map without "cc" binds controller 0
-    EXPECT_EQ(p.midiLearn.getMappings().size(), 2u);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_drive"), 7); // the later of two maps for one controller
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("master_pan"), -1);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("ring_level"), -1);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("sub_level"), 0); // a map without "cc" binds controller 0
+    EXPECT_EQ(p.getMidiLearn().getMappings().size(), 2u);
     EXPECT_EQ(storedMappings(), text);
     EXPECT_EQ(settingsFile().getLastModificationTime(), modified);
 
-    p.midiLearn.assignCC(74, "filter_cutoff");
+    p.getMidiLearn().assignCC(74, "filter_cutoff");
     QORVAudioProcessor second;
-    EXPECT_EQ(second.midiLearn.getCCForParameter("filter_cutoff"), 74);
-    EXPECT_EQ(second.midiLearn.getCCForParameter("filter_drive"), 7);
+    EXPECT_EQ(second.getMidiLearn().getCCForParameter("filter_cutoff"), 74);
+    EXPECT_EQ(second.getMidiLearn().getCCForParameter("filter_drive"), 7);
 }
 
 TEST_F(MidiLearn, TwoInstancesNeverEraseEachOthersBindings)
 {
     QORVAudioProcessor first, second;
-    first.midiLearn.assignCC(74, "filter_cutoff");
-    second.midiLearn.assignCC(71, "filter_resonance");
-    first.midiLearn.removeMapping("master_pan");
-    first.midiLearn.assignCC(1, "lfo1_amount");
+    first.getMidiLearn().assignCC(74, "filter_cutoff");
+    second.getMidiLearn().assignCC(71, "filter_resonance");
+    first.getMidiLearn().removeMapping("master_pan");
+    first.getMidiLearn().assignCC(1, "lfo1_amount");
 
     QORVAudioProcessor third;
-    EXPECT_EQ(third.midiLearn.getCCForParameter("filter_cutoff"), 74);
-    EXPECT_EQ(third.midiLearn.getCCForParameter("filter_resonance"), 71);
-    EXPECT_EQ(third.midiLearn.getCCForParameter("lfo1_amount"), 1);
+    EXPECT_EQ(third.getMidiLearn().getCCForParameter("filter_cutoff"), 74);
+    EXPECT_EQ(third.getMidiLearn().getCCForParameter("filter_resonance"), 71);
+    EXPECT_EQ(third.getMidiLearn().getCCForParameter("lfo1_amount"), 1);
 }
 
 TEST_F(MidiLearn, StoredTextThatIsNotXmlIsIgnoredAndKept)
 {
     storeMappings("definitely not xml <<<");
     QORVAudioProcessor p;
-    EXPECT_TRUE(p.midiLearn.getMappings().empty());
+    EXPECT_TRUE(p.getMidiLearn().getMappings().empty());
     EXPECT_EQ(storedMappings(), "definitely not xml <<<");
 }
 
@@ -200,12 +200,12 @@ TEST_F(MidiLearn, ALearnDeliveredAfterThePluginIsGoneIsDropped)
     {
         QORVAudioProcessor p;
         p.prepareToPlay(48000.0, 64);
-        p.midiLearn.startLearning("filter_cutoff");
+        p.getMidiLearn().startLearning("filter_cutoff");
         sendControllers(p, {{74, 100}});
     }
     QorvTest::pumpMessages(); // must not touch the deleted manager
     QORVAudioProcessor next;
-    EXPECT_EQ(next.midiLearn.getCCForParameter("filter_cutoff"), -1);
+    EXPECT_EQ(next.getMidiLearn().getCCForParameter("filter_cutoff"), -1);
 }
 
 TEST_F(MidiLearn, RearmingWhileAudioRunsNeverBindsAHalfWrittenIdentifier)
@@ -227,25 +227,25 @@ TEST_F(MidiLearn, RearmingWhileAudioRunsNeverBindsAHalfWrittenIdentifier)
         });
     const juce::StringArray ids{"filter_cutoff", "modEnv_release", "osc2_wt_warp_amount", "master_pan"};
     for (int i = 0; i < 2000; ++i)
-        p.midiLearn.startLearning(ids[i % ids.size()]);
+        p.getMidiLearn().startLearning(ids[i % ids.size()]);
     // A last arm, held until the audio thread took it, so that something was surely learned and the last learn
     // is known.
-    p.midiLearn.startLearning("master_pan");
+    p.getMidiLearn().startLearning("master_pan");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (p.midiLearn.isLearning() && std::chrono::steady_clock::now() < deadline)
+    while (p.getMidiLearn().isLearning() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     stop = true;
     audio.join();
     QorvTest::pumpMessages();
 
-    for (const auto& [id, cc] : p.midiLearn.getMappings())
+    for (const auto& [id, cc] : p.getMidiLearn().getMappings())
     {
         EXPECT_TRUE(ids.contains(id)) << id;
         EXPECT_EQ(cc, 30);
     }
     // Every learn took controller 30 from the one before; the last one holds it.
-    EXPECT_EQ(p.midiLearn.getMappings().size(), 1u);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), 30);
+    EXPECT_EQ(p.getMidiLearn().getMappings().size(), 1u);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("master_pan"), 30);
 }
 
 TEST_F(MidiLearn, ArmingAgainReplacesAndAnUnknownParameterDisarms)
@@ -264,20 +264,20 @@ TEST_F(MidiLearn, ArmingAgainReplacesAndAnUnknownParameterDisarms)
                                            {nullptr, nullptr}})
     {
         const juce::String label = c.rearm == nullptr ? "stop" : c.rearm;
-        p.midiLearn.fromValueTree({});
-        p.midiLearn.startLearning("filter_cutoff");
-        c.rearm == nullptr ? p.midiLearn.stopLearning() : p.midiLearn.startLearning(c.rearm);
-        EXPECT_EQ(p.midiLearn.isLearning(), c.learned != nullptr) << label;
-        EXPECT_EQ(p.midiLearn.getLearnParameterID(), juce::String(c.learned)) << label;
+        p.getMidiLearn().fromValueTree({});
+        p.getMidiLearn().startLearning("filter_cutoff");
+        c.rearm == nullptr ? p.getMidiLearn().stopLearning() : p.getMidiLearn().startLearning(c.rearm);
+        EXPECT_EQ(p.getMidiLearn().isLearning(), c.learned != nullptr) << label;
+        EXPECT_EQ(p.getMidiLearn().getLearnParameterID(), juce::String(c.learned)) << label;
 
         sendControllers(p, {{74, 100}});
         QorvTest::pumpMessages();
-        EXPECT_FALSE(p.midiLearn.isLearning()) << label;
-        EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), -1) << label;
-        EXPECT_EQ(p.midiLearn.getMappings().size(), c.learned != nullptr ? 1u : 0u) << label;
+        EXPECT_FALSE(p.getMidiLearn().isLearning()) << label;
+        EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), -1) << label;
+        EXPECT_EQ(p.getMidiLearn().getMappings().size(), c.learned != nullptr ? 1u : 0u) << label;
         if (c.learned != nullptr)
         {
-            EXPECT_EQ(p.midiLearn.getCCForParameter(c.learned), 74) << label;
+            EXPECT_EQ(p.getMidiLearn().getCCForParameter(c.learned), 74) << label;
         }
     }
 }
@@ -287,7 +287,7 @@ TEST_F(MidiLearn, ArmingAgainReplacesAndAnUnknownParameterDisarms)
 TEST_F(MidiLearn, AnUnrelatedBindingKeepsWorkingWhileOthersChange)
 {
     QORVAudioProcessor p;
-    p.midiLearn.assignCC(7, "master_pan");
+    p.getMidiLearn().assignCC(7, "master_pan");
     auto& pan = QorvTest::param(p, "master_pan");
 
     std::atomic<bool> stop{false};
@@ -298,26 +298,26 @@ TEST_F(MidiLearn, AnUnrelatedBindingKeepsWorkingWhileOthersChange)
             for (int i = 0; !stop; ++i)
             {
                 const int value = i % 2 == 0 ? 127 : 0;
-                p.midiLearn.handleControllerMessage(7, value);
+                p.getMidiLearn().handleControllerMessage(7, value);
                 ++(pan.getValue() == (float)value / 127.0f ? applied : dropped);
             }
         });
 
     for (int i = 0; i < 60; ++i)
     {
-        p.midiLearn.assignCC(20 + i % 30, "filter_cutoff");                         // moves a binding
-        p.midiLearn.assignCC(100, i % 2 == 0 ? "filter_resonance" : "lfo1_amount"); // takes a controller over
+        p.getMidiLearn().assignCC(20 + i % 30, "filter_cutoff");                         // moves a binding
+        p.getMidiLearn().assignCC(100, i % 2 == 0 ? "filter_resonance" : "lfo1_amount"); // takes a controller over
         if (i % 3 == 0)
-            p.midiLearn.removeMapping("filter_cutoff");
+            p.getMidiLearn().removeMapping("filter_cutoff");
         if (i % 10 == 0)
-            p.midiLearn.loadFromSettings();
+            p.getMidiLearn().loadFromSettings();
     }
     stop = true;
     audio.join();
 
     EXPECT_EQ(dropped.load(), 0) << "of " << applied.load() + dropped.load() << " controller messages";
     EXPECT_GT(applied.load(), 0);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), 7);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("master_pan"), 7);
 }
 
 namespace
@@ -342,21 +342,21 @@ TEST_F(MidiLearn, ListenersHearEveryChangeOnTheMessageThread)
     p.prepareToPlay(48000.0, 64);
     QorvTest::pumpMessages();
     LearnRecorder first, second;
-    p.midiLearn.addListener(&first);
-    p.midiLearn.addListener(&second);
+    p.getMidiLearn().addListener(&first);
+    p.getMidiLearn().addListener(&second);
 
     const std::vector<std::pair<const char*, std::function<void()>>> changes{
-        {"arm", [&] { p.midiLearn.startLearning("filter_cutoff"); }},
+        {"arm", [&] { p.getMidiLearn().startLearning("filter_cutoff"); }},
         {"learned on another thread",
          [&] {
              std::thread([&] { sendControllers(p, {{74, 100}}); }).join();
          }},
-        {"assign", [&] { p.midiLearn.assignCC(20, "filter_resonance"); }},
-        {"move", [&] { p.midiLearn.assignCC(21, "filter_resonance"); }},
-        {"remove", [&] { p.midiLearn.removeMapping("filter_resonance"); }},
-        {"arm unknown", [&] { p.midiLearn.startLearning("no_such_parameter"); }},
-        {"stop", [&] { p.midiLearn.stopLearning(); }},
-        {"replace all", [&] { p.midiLearn.fromValueTree({}); }},
+        {"assign", [&] { p.getMidiLearn().assignCC(20, "filter_resonance"); }},
+        {"move", [&] { p.getMidiLearn().assignCC(21, "filter_resonance"); }},
+        {"remove", [&] { p.getMidiLearn().removeMapping("filter_resonance"); }},
+        {"arm unknown", [&] { p.getMidiLearn().startLearning("no_such_parameter"); }},
+        {"stop", [&] { p.getMidiLearn().stopLearning(); }},
+        {"replace all", [&] { p.getMidiLearn().fromValueTree({}); }},
     };
     for (const auto& [name, change] : changes)
     {
@@ -371,20 +371,20 @@ TEST_F(MidiLearn, ListenersHearEveryChangeOnTheMessageThread)
     EXPECT_TRUE(second.allOnMessageThread);
 
     // Removing a binding that does not exist changes nothing and tells nobody.
-    p.midiLearn.loadFromSettings();
+    p.getMidiLearn().loadFromSettings();
     QorvTest::pumpMessages();
     first.calls = second.calls = 0;
-    p.midiLearn.removeMapping("filter_resonance");
+    p.getMidiLearn().removeMapping("filter_resonance");
     QorvTest::pumpMessages();
     EXPECT_EQ(first.calls, 0);
 
     // A listener removed while a change is pending is not called; the others still are.
-    p.midiLearn.startLearning("filter_drive");
-    p.midiLearn.removeListener(&first);
+    p.getMidiLearn().startLearning("filter_drive");
+    p.getMidiLearn().removeListener(&first);
     QorvTest::pumpMessages();
     EXPECT_EQ(first.calls, 0);
     EXPECT_EQ(second.calls, 1);
-    p.midiLearn.removeListener(&second);
+    p.getMidiLearn().removeListener(&second);
 }
 
 TEST_F(MidiLearn, NoListenerIsCalledAfterTheManagerIsGone)
@@ -392,9 +392,9 @@ TEST_F(MidiLearn, NoListenerIsCalledAfterTheManagerIsGone)
     LearnRecorder recorder;
     {
         QORVAudioProcessor p;
-        p.midiLearn.addListener(&recorder);
-        p.midiLearn.startLearning("filter_cutoff");
-        p.midiLearn.assignCC(74, "filter_cutoff");
+        p.getMidiLearn().addListener(&recorder);
+        p.getMidiLearn().startLearning("filter_cutoff");
+        p.getMidiLearn().assignCC(74, "filter_cutoff");
     }
     QorvTest::pumpMessages();
     EXPECT_EQ(recorder.calls, 0);

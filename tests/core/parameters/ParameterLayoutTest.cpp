@@ -254,9 +254,9 @@ TEST(ParameterLayout, IdentifiersAreUniqueAndCaseSensitive)
         ids.insert(dynamic_cast<juce::RangedAudioParameter*>(p)->paramID);
     EXPECT_EQ(ids.size(), 144u);
 
-    EXPECT_NE(processor.apvts.getParameter("filterEnv_attack"), nullptr);
-    EXPECT_EQ(processor.apvts.getParameter("filterenv_attack"), nullptr);
-    EXPECT_EQ(processor.apvts.getParameter("filter_env_attack"), nullptr);
+    EXPECT_NE(processor.getParameterTree().getParameter("filterEnv_attack"), nullptr);
+    EXPECT_EQ(processor.getParameterTree().getParameter("filterenv_attack"), nullptr);
+    EXPECT_EQ(processor.getParameterTree().getParameter("filter_env_attack"), nullptr);
 }
 
 TEST(ParameterLayout, SlotIdentifiersAreBuiltFromTheNumber)
@@ -266,9 +266,9 @@ TEST(ParameterLayout, SlotIdentifiersAreBuiltFromTheNumber)
     EXPECT_EQ(ParamIDs::modSlotAmountID(10), "modslot10_amount");
 
     QORVAudioProcessor processor;
-    EXPECT_NE(processor.apvts.getParameter(ParamIDs::modSlotAmountID(8)), nullptr);
-    EXPECT_EQ(processor.apvts.getParameter(ParamIDs::modSlotSourceID(9)), nullptr);
-    EXPECT_EQ(processor.apvts.getParameter(ParamIDs::modSlotSourceID(0)), nullptr);
+    EXPECT_NE(processor.getParameterTree().getParameter(ParamIDs::modSlotAmountID(8)), nullptr);
+    EXPECT_EQ(processor.getParameterTree().getParameter(ParamIDs::modSlotSourceID(9)), nullptr);
+    EXPECT_EQ(processor.getParameterTree().getParameter(ParamIDs::modSlotSourceID(0)), nullptr);
 }
 
 TEST(ParameterLayout, ValuesTextAndLimits)

@@ -1,3 +1,4 @@
+#include "support/EffectTestHelpers.h"
 #include "support/TestHelpers.h"
 
 #include "core/audio/MasterStage.h"
@@ -8,14 +9,6 @@
 
 namespace
 {
-juce::AudioBuffer<float> constantBuffer(int channels, int samples, float value)
-{
-    juce::AudioBuffer<float> buffer(channels, samples);
-    for (int ch = 0; ch < channels; ++ch)
-        juce::FloatVectorOperations::fill(buffer.getWritePointer(ch), value, samples);
-    return buffer;
-}
-
 // A play head that reports whatever tempo a test gives it.
 class FixedPlayHead : public juce::AudioPlayHead
 {
@@ -35,7 +28,7 @@ TEST(MasterStage, CentredPanIsMinusThreeDecibelsOnBothSides)
 {
     Qorv::MasterStage stage;
     stage.prepare(48000.0);
-    auto buffer = constantBuffer(2, 64, 1.0f);
+    auto buffer = QorvTest::makeConstant(2, 64, 1.0f);
     const auto peaks = stage.process(buffer, 0.0f, 0.0f);
     EXPECT_NEAR(buffer.getSample(0, 10), 0.70710678f, 1e-6f);
     EXPECT_NEAR(buffer.getSample(1, 10), 0.70710678f, 1e-6f);
@@ -62,7 +55,7 @@ TEST(MasterStage, PanAndVolumeFigures)
         SCOPED_TRACE(c.name);
         Qorv::MasterStage stage;
         stage.prepare(48000.0);
-        auto buffer = constantBuffer(2, 16, 1.0f);
+        auto buffer = QorvTest::makeConstant(2, 16, 1.0f);
         stage.process(buffer, c.volumeDb, c.pan);
         EXPECT_NEAR(buffer.getSample(0, 15), c.expectLeft, 1e-5f);
         EXPECT_NEAR(buffer.getSample(1, 15), c.expectRight, 1e-5f);
@@ -73,7 +66,7 @@ TEST(MasterStage, MonoGetsTheLeftFactorAndEqualPeaks)
 {
     Qorv::MasterStage stage;
     stage.prepare(48000.0);
-    auto buffer = constantBuffer(1, 32, -0.5f);
+    auto buffer = QorvTest::makeConstant(1, 32, -0.5f);
     const auto peaks = stage.process(buffer, 0.0f, 0.5f);
     const float expected = -0.5f * std::cos(1.5f * juce::MathConstants<float>::pi / 4.0f);
     EXPECT_NEAR(buffer.getSample(0, 31), expected, 1e-6f);
@@ -88,11 +81,23 @@ TEST(MasterStage, VolumeModulationRampsOverTwentyMillisecondsAndIsLimited)
 
     // -5 units at +6 dB is -114 dB: silence, not 10^-5.7.
     stage.setModulationTargets(-5.0f, 0.0f);
-    auto ramp = constantBuffer(2, 960, 1.0f);
+    auto ramp = QorvTest::makeConstant(2, 960, 1.0f);
     stage.process(ramp, 6.0f, 0.0f);
     EXPECT_GT(ramp.getSample(0, 0), 0.0f);
     EXPECT_EQ(ramp.getSample(0, 959), 0.0f);
-    auto after = constantBuffer(2, 16, 1.0f);
+    // The modulation moves linearly over the whole 960 samples, 24 dB per unit: a quarter of the way it is at
+    // -1.25 units (-24 dB all told), half way -2.5 (-54 dB), three quarters -3.75 (-84 dB); a shorter ramp would
+    // already have reached silence. The centred pan scales both sides by 0.7071.
+    for (const int quarter : {1, 2, 3})
+    {
+        const int i = 240 * quarter - 1;
+        const float expected = 0.70710678f * std::pow(10.0f, (6.0f - 30.0f * (float)quarter) / 20.0f);
+        EXPECT_NEAR(ramp.getSample(0, i), expected, expected * 0.01f) << i;
+        EXPECT_NEAR(ramp.getSample(1, i), expected, expected * 0.01f) << i;
+    }
+    for (int i = 1; i < 960; ++i)
+        ASSERT_LE(ramp.getSample(0, i), ramp.getSample(0, i - 1)) << i;
+    auto after = QorvTest::makeConstant(2, 16, 1.0f);
     stage.process(after, 6.0f, 0.0f);
     EXPECT_EQ(after.getMagnitude(0, 16), 0.0f);
 
@@ -100,7 +105,7 @@ TEST(MasterStage, VolumeModulationRampsOverTwentyMillisecondsAndIsLimited)
     Qorv::MasterStage boosted;
     boosted.prepare(48000.0);
     boosted.setModulationTargets(8.0f, std::numeric_limits<float>::quiet_NaN());
-    auto ramped = constantBuffer(2, 2000, 1.0f);
+    auto ramped = QorvTest::makeConstant(2, 2000, 1.0f);
     boosted.process(ramped, 0.0f, 0.0f);
     EXPECT_NEAR(ramped.getSample(0, 1999), 0.70710678f * 15.8489319f, 1e-3f);
     EXPECT_NEAR(ramped.getSample(1, 1999), ramped.getSample(0, 1999), 1e-4f);
@@ -196,13 +201,13 @@ TEST(AudioCallback, SyncedDelayTimesFollowTheTempo)
     QorvTest::setPlain(p, "delay_sync_rate_l", Qorv::SyncDivision::Quarter);
     QorvTest::setPlain(p, "delay_sync_rate_r", Qorv::SyncDivision::FourBars);
     QorvTest::renderBlock(p, 32);
-    EXPECT_NEAR(p.delay.delayLeftSamples, 24000.0f, 0.5f);  // 500 ms
-    EXPECT_NEAR(p.delay.delayRightSamples, 96000.0f, 0.5f); // 8000 ms cut to 2000 ms
+    EXPECT_NEAR(QorvTest::delay(p).getDelayLeftSamples(), 24000.0f, 0.5f);  // 500 ms
+    EXPECT_NEAR(QorvTest::delay(p).getDelayRightSamples(), 96000.0f, 0.5f); // 8000 ms cut to 2000 ms
 
     QorvTest::setPlain(p, "delay_sync", 0.0f);
     QorvTest::setPlain(p, "delay_time_l", 250.0f);
     QorvTest::renderBlock(p, 32);
-    EXPECT_NEAR(p.delay.delayLeftSamples, 12000.0f, 0.5f);
+    EXPECT_NEAR(QorvTest::delay(p).getDelayLeftSamples(), 12000.0f, 0.5f);
 }
 
 TEST(AudioCallback, ScopeAdvancesByTheBlockAndWraps)
@@ -235,6 +240,26 @@ TEST(AudioCallback, EmptyBlocksKeepTheMeters)
     EXPECT_EQ(p.getCpuLoad(), cpu);
     EXPECT_EQ(p.getScopeWriteIndex(), scopeIndex);
     EXPECT_EQ(p.getOutputLevel(), 0.0f);
+
+    // With a note sounding the meters hold a level, and the empty blocks leave it as it was rather than at 0.
+    juce::MidiBuffer note;
+    note.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 0);
+    QorvTest::renderBlock(p, 512, 2, note);
+    QorvTest::renderBlock(p, 512);
+    const auto peaks = p.getOutputPeaks();
+    const float level = p.getOutputLevel();
+    const float scopeSample = p.getScopeSample(p.getScopeWriteIndex() - 1);
+    ASSERT_GT(peaks.left, 0.0f);
+    ASSERT_GT(peaks.right, 0.0f);
+    ASSERT_NE(scopeSample, 0.0f);
+
+    QorvTest::renderBlock(p, 0);
+    QorvTest::renderBlock(p, 0, 0);
+    p.processBlock(noChannels, midi);
+    EXPECT_EQ(p.getOutputPeaks().left, peaks.left);
+    EXPECT_EQ(p.getOutputPeaks().right, peaks.right);
+    EXPECT_EQ(p.getOutputLevel(), level);
+    EXPECT_EQ(p.getScopeSample(p.getScopeWriteIndex() - 1), scopeSample);
 }
 
 TEST(AudioCallback, MidiActivityFollowsHostMidiOnly)
@@ -243,7 +268,7 @@ TEST(AudioCallback, MidiActivityFollowsHostMidiOnly)
     p.prepareToPlay(48000.0, 512);
 
     // Events queued on the on-screen keyboard are merged, but they are not the host's MIDI.
-    p.keyboardState.noteOn(1, 60, 0.8f);
+    p.getKeyboardState().noteOn(1, 60, 0.8f);
     QorvTest::renderBlock(p, 64);
     EXPECT_FALSE(p.isMidiActive());
 
@@ -259,7 +284,7 @@ TEST(AudioCallback, WhateverTheHostLeftInTheBufferIsCleared)
 {
     QORVAudioProcessor p;
     p.prepareToPlay(48000.0, 512);
-    auto buffer = constantBuffer(2, 512, 0.3f); // whatever the host leaves in the buffer is cleared
+    auto buffer = QorvTest::makeConstant(2, 512, 0.3f); // whatever the host leaves in the buffer is cleared
     juce::MidiBuffer midi;
     p.processBlock(buffer, midi);
     EXPECT_EQ(buffer.getMagnitude(0, 512), 0.0f);

@@ -99,16 +99,16 @@ TEST(Concurrency, MidiLearnWhileAudioRenders)
         AudioThread audio(p);
         for (const char* id : {"filter_cutoff", "filter_resonance", "lfo1_amount", "master_pan"})
         {
-            p.midiLearn.startLearning(id);
+            p.getMidiLearn().startLearning(id);
             waitForBlocks(audio, 3);
             QorvTest::pumpMessages();
         }
         // Each learn took controller 21 from the parameter before.
-        EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), 21);
-        EXPECT_EQ(p.midiLearn.getMappings().size(), 1u);
-        p.midiLearn.removeMapping("master_pan");
+        EXPECT_EQ(p.getMidiLearn().getCCForParameter("master_pan"), 21);
+        EXPECT_EQ(p.getMidiLearn().getMappings().size(), 1u);
+        p.getMidiLearn().removeMapping("master_pan");
         waitForBlocks(audio, 3);
     }
     QorvTest::pumpMessages();
-    EXPECT_TRUE(p.midiLearn.getMappings().empty());
+    EXPECT_TRUE(p.getMidiLearn().getMappings().empty());
 }

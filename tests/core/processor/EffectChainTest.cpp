@@ -1,5 +1,6 @@
 #include "support/EffectTestHelpers.h"
 #include "support/TestHelpers.h"
+#include "support/VoiceTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,33 @@ void primeTails(QORVAudioProcessor& p, int numChannels = 2)
 {
     renderBlock(p, 64, numChannels);
     auto impulse = makeImpulse(numChannels, 64, 0);
-    p.chorus.process(impulse);
-    p.delay.process(impulse);
-    p.reverb.process(impulse);
+    QorvTest::chorus(p).process(impulse);
+    QorvTest::delay(p).process(impulse);
+    QorvTest::reverb(p).process(impulse);
+}
+
+// A held note (of the one-sine patch, the same in every processor), rendered in 512-sample blocks of the given width;
+// returns channel 0.
+std::vector<float> playSine(QORVAudioProcessor& p, int numBlocks, int numChannels)
+{
+    std::vector<float> out;
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent(VoiceTest::noteOn(57), 0);
+        const auto block = renderBlock(p, 512, numChannels, midi);
+        out.insert(out.end(), block.getReadPointer(0), block.getReadPointer(0) + 512);
+    }
+    return out;
+}
+
+float largestDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    float largest = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i)
+        largest = juce::jmax(largest, std::abs(a[i] - b[i]));
+    return largest;
 }
 
 float peakOverBlocks(QORVAudioProcessor& p, int numBlocks, int numChannels = 2)
@@ -59,12 +84,12 @@ TEST(EffectChain, PrepareSizesEveryUnitForTheRate)
 {
     QORVAudioProcessor p;
     p.prepareToPlay(44100.0, 512);
-    EXPECT_EQ(p.chorus.bufferLength, 972);
-    EXPECT_EQ(p.delay.bufferLength, 88202);
-    EXPECT_EQ(p.reverb.combs[0].length, 1116);
-    EXPECT_EQ(p.reverb.preDelayLength, 22050);
-    EXPECT_NEAR(p.drive.toneCoefficient, 1.0f - std::exp(-juce::MathConstants<float>::twoPi * 1000.0f / 44100.0f),
-                1.0e-6f);
+    EXPECT_EQ(QorvTest::chorus(p).getBufferLength(), 972);
+    EXPECT_EQ(QorvTest::delay(p).getBufferLength(), 88202);
+    EXPECT_EQ(QorvTest::reverb(p).getCombs()[0].length, 1116);
+    EXPECT_EQ(QorvTest::reverb(p).getPreDelayLength(), 22050);
+    EXPECT_NEAR(QorvTest::drive(p).getToneCoefficient(),
+                1.0f - std::exp(-juce::MathConstants<float>::twoPi * 1000.0f / 44100.0f), 1.0e-6f);
 }
 
 TEST(EffectChain, BypassedUnitsLeaveTheBufferBitIdentical)
@@ -84,6 +109,25 @@ TEST(EffectChain, BypassedUnitsLeaveTheBufferBitIdentical)
     // The lines were neither read nor written while bypassed: the stored tails come back with the stages.
     makeEveryUnitAudible(p);
     EXPECT_GT(peakOverBlocks(p, 8), 1.0e-3f);
+
+    // A played note, which the drive would shape, comes out bit for bit as from a processor whose units were never
+    // set up; with the units on, the same note comes out changed.
+    for (const bool bypassed : {true, false})
+    {
+        SCOPED_TRACE(bypassed);
+        VoiceTest::Player reference, tested;
+        reference.sinePatch();
+        tested.sinePatch();
+        makeEveryUnitAudible(tested.processor);
+        if (bypassed)
+            bypassEverything(tested.processor);
+        const auto expected = playSine(reference.processor, 8, 2);
+        const auto actual = playSine(tested.processor, 8, 2);
+        if (bypassed)
+            EXPECT_EQ(actual, expected);
+        else
+            EXPECT_GT(largestDifference(actual, expected), 1.0e-2f);
+    }
 }
 
 TEST(EffectChain, SyncedDelayTimesFollowTheDivisionAndAreCutAtTwoSeconds)
@@ -103,9 +147,9 @@ TEST(EffectChain, SyncedDelayTimesFollowTheDivisionAndAreCutAtTwoSeconds)
         setPlain(p, "delay_sync_rate_l", (float)c.index);
         setPlain(p, "delay_sync_rate_r", (float)c.index);
         renderBlock(p, 32);
-        EXPECT_EQ(p.delay.delayLeftSamples, c.samples);
-        EXPECT_EQ(p.delay.delayRightSamples, c.samples);
-        EXPECT_LE(p.delay.delayLeftSamples, (float)(p.delay.bufferLength - 1));
+        EXPECT_EQ(QorvTest::delay(p).getDelayLeftSamples(), c.samples);
+        EXPECT_EQ(QorvTest::delay(p).getDelayRightSamples(), c.samples);
+        EXPECT_LE(QorvTest::delay(p).getDelayLeftSamples(), (float)(QorvTest::delay(p).getBufferLength() - 1));
     }
 }
 
@@ -123,7 +167,7 @@ TEST(EffectChain, PreDelayFitsTheLine)
         p.prepareToPlay(rate, 512);
         setPlain(p, "reverb_predelay", c.ms);
         renderBlock(p, 32);
-        EXPECT_EQ(p.reverb.preDelaySamples, c.samples);
+        EXPECT_EQ(QorvTest::reverb(p).getPreDelaySamples(), c.samples);
     }
 }
 
@@ -155,4 +199,18 @@ TEST(EffectChain, MonoOutputRunsEveryUnitOnChannelZero)
     makeEveryUnitAudible(p);
     primeTails(p, 1);
     EXPECT_GT(peakOverBlocks(p, 8, 1), 1.0e-3f);
+
+    // Each unit alone changes a played note on a mono bus: one that skipped the mono buffer would leave channel 0
+    // as the voices made it.
+    for (const char* unit : {"drive", "chorus", "delay", "reverb"})
+    {
+        SCOPED_TRACE(unit);
+        VoiceTest::Player reference, tested;
+        reference.sinePatch();
+        tested.sinePatch();
+        makeEveryUnitAudible(tested.processor);
+        bypassEverything(tested.processor);
+        setPlain(tested.processor, juce::String(unit) + "_bypass", 0.0f);
+        EXPECT_GT(largestDifference(playSine(tested.processor, 8, 1), playSine(reference.processor, 8, 1)), 1.0e-2f);
+    }
 }

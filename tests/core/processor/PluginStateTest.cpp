@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 namespace
@@ -127,24 +128,24 @@ TEST(PluginState, LowerCaseRootIsAcceptedButSavedAsQORV)
     const auto blob = blobFromText("<qorv><PARAM id=\"filter_cutoff\" value=\"500\"/></qorv>");
     p.setStateInformation(blob.getData(), (int)blob.getSize());
     EXPECT_NEAR(QorvTest::plainValue(p, "filter_cutoff"), 500.0f, 1e-3f);
-    EXPECT_TRUE(p.apvts.state.hasType("QORV"));
+    EXPECT_TRUE(p.getParameterTree().state.hasType("QORV"));
     EXPECT_TRUE(stateXml(p).contains("<QORV>"));
 }
 
 TEST(PluginState, EveryMidiLearnChildIsDroppedAndMappingsStay)
 {
     QORVAudioProcessor p;
-    p.midiLearn.assignCC(74, "filter_cutoff");
+    p.getMidiLearn().assignCC(74, "filter_cutoff");
     const auto blob = blobFromText("<QORV><MIDI_LEARN><Map param=\"master_pan\" cc=\"1\"/></MIDI_LEARN>"
                                    "<PARAM id=\"filter_cutoff\" value=\"500\"/>"
                                    "<MIDI_LEARN><Map param=\"master_volume\" cc=\"2\"/></MIDI_LEARN></QORV>");
     p.setStateInformation(blob.getData(), (int)blob.getSize());
 
-    EXPECT_FALSE(p.apvts.state.getChildWithName("MIDI_LEARN").isValid());
+    EXPECT_FALSE(p.getParameterTree().state.getChildWithName("MIDI_LEARN").isValid());
     EXPECT_FALSE(stateXml(p).contains("MIDI_LEARN"));
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_cutoff"), 74);
-    EXPECT_EQ(p.midiLearn.getCCForParameter("master_pan"), -1);
-    EXPECT_EQ(p.midiLearn.getMappings().size(), 1u);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), 74);
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("master_pan"), -1);
+    EXPECT_EQ(p.getMidiLearn().getMappings().size(), 1u);
 }
 
 TEST(PluginState, NonFiniteValuesKeepTheCurrentValue)
@@ -177,4 +178,93 @@ TEST(PluginState, OutOfRangeValuesAreLimitedToTheRange)
     p.setStateInformation(blob.getData(), (int)blob.getSize());
     EXPECT_FLOAT_EQ(QorvTest::plainValue(p, "master_volume"), 6.0f);
     EXPECT_FLOAT_EQ(QorvTest::plainValue(p, "osc1_wt_table"), 0.0f);
+}
+
+namespace
+{
+// Every parameter at a random raw normalised value that lies off the grid of the discrete ones: bools away from 0,
+// 0.5 and 1, choices and ints between their steps. Half the continuous values crowd towards the bottom of the
+// range, where the short times and their longest number texts lie.
+void setRandomRawValues(QORVAudioProcessor& p, juce::Random& random)
+{
+    for (auto* parameter : p.getParameters())
+    {
+        float value = std::pow(random.nextFloat(), random.nextBool() ? 1.0f : 6.0f);
+        if (parameter->isDiscrete() || parameter->isBoolean())
+        {
+            const int steps = parameter->getNumSteps();
+            const float step = steps > 1 ? 1.0f / (float)(steps - 1) : 1.0f;
+            const float offset = step * (0.1f + 0.3f * random.nextFloat()) * (random.nextBool() ? 1.0f : -1.0f);
+            value = juce::jlimit(0.0f, 1.0f, std::round(value / step) * step + offset);
+        }
+        parameter->setValueNotifyingHost(value);
+    }
+}
+
+// The normalised value that each parameter's saved plain value stands for.
+std::map<juce::String, float> savedNormalisedValues(QORVAudioProcessor& p, const juce::MemoryBlock& blob)
+{
+    std::map<juce::String, float> values;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(blob.getData(), (int)blob.getSize());
+    for (auto* child : xml->getChildIterator())
+        if (auto* parameter = p.getParameterTree().getParameter(child->getStringAttribute("id")))
+            values[parameter->paramID] = parameter->convertTo0to1((float)child->getDoubleAttribute("value"));
+    return values;
+}
+} // namespace
+
+TEST(PluginState, RestoreGivesEveryParameterExactlyTheSavedNormalisedValue)
+{
+    for (const juce::int64 seed : {1, 2, 3})
+    {
+        SCOPED_TRACE(seed);
+        QORVAudioProcessor p;
+        juce::Random random(seed);
+        setRandomRawValues(p, random);
+        juce::MemoryBlock blob;
+        p.getStateInformation(blob);
+        const auto saved = savedNormalisedValues(p, blob);
+        ASSERT_EQ(saved.size(), (size_t)p.getParameters().size());
+
+        // Disturbed to other raw values; every bool stays on the side of 0.5 that was saved.
+        setRandomRawValues(p, random);
+        for (auto* parameter : p.getParameters())
+            if (parameter->isBoolean())
+                parameter->setValueNotifyingHost(
+                    saved.at(dynamic_cast<juce::RangedAudioParameter*>(parameter)->paramID) < 0.5f ? 0.3f : 0.7f);
+        p.setStateInformation(blob.getData(), (int)blob.getSize());
+
+        for (auto* parameter : p.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+            EXPECT_EQ(ranged->getValue(), saved.at(ranged->paramID)) << ranged->paramID;
+        }
+    }
+}
+
+TEST(PluginState, SaveRestoreSaveGivesTheSameBytes)
+{
+    // Seed 0 keeps the defaults.
+    for (const juce::int64 seed : {0, 4, 5, 6, 7})
+    {
+        SCOPED_TRACE(seed);
+        QORVAudioProcessor source;
+        juce::Random random(seed);
+        if (seed != 0)
+            setRandomRawValues(source, random);
+        juce::MemoryBlock first;
+        source.getStateInformation(first);
+
+        // Into the same processor, disturbed, and into a fresh one.
+        setRandomRawValues(source, random);
+        QORVAudioProcessor fresh;
+        for (auto* p : {&source, &fresh})
+        {
+            p->setStateInformation(first.getData(), (int)first.getSize());
+            juce::MemoryBlock second;
+            p->getStateInformation(second);
+            EXPECT_EQ(second, first) << juce::String::fromUTF8((const char*)second.getData() + 8,
+                                                               (int)second.getSize() - 9);
+        }
+    }
 }

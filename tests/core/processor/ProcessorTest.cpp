@@ -60,15 +60,15 @@ TEST(Processor, ProgramInterfaceIgnoresIndexesOutsideTheList)
 TEST(Processor, SharesTheTreeAndBankWithEveryVoice)
 {
     QORVAudioProcessor p;
-    ASSERT_EQ(p.synth.getNumVoices(), 16);
-    for (int i = 0; i < p.synth.getNumVoices(); ++i)
+    ASSERT_EQ(QorvTest::synth(p).getNumVoices(), 16);
+    for (int i = 0; i < QorvTest::synth(p).getNumVoices(); ++i)
     {
-        auto* voice = dynamic_cast<Qorv::QorvVoice*>(p.synth.getVoice(i));
+        auto* voice = dynamic_cast<Qorv::QorvVoice*>(QorvTest::synth(p).getVoice(i));
         ASSERT_NE(voice, nullptr);
-        EXPECT_EQ(voice->parameters.getTree(), &p.apvts);
-        EXPECT_EQ(voice->wavetableBank, &p.wavetableBank);
+        EXPECT_EQ(voice->parameters.getTree(), &p.getParameterTree());
+        EXPECT_EQ(voice->wavetableBank, &p.getWavetableBank());
     }
-    EXPECT_EQ(p.synth.parameters, &p.apvts);
+    EXPECT_EQ(QorvTest::synth(p).parameters, &p.getParameterTree());
 }
 
 TEST(Processor, PrepareGivesTheRateToTheEngineAndStartsWithNoVoices)
@@ -76,9 +76,9 @@ TEST(Processor, PrepareGivesTheRateToTheEngineAndStartsWithNoVoices)
     QORVAudioProcessor p;
     p.prepareToPlay(44100.0, 512);
     EXPECT_EQ(p.getCurrentSampleRate(), 44100.0);
-    EXPECT_EQ(p.synth.getSampleRate(), 44100.0);
-    EXPECT_EQ(p.drive.sampleRate, 44100.0);
-    EXPECT_EQ(p.reverb.sampleRate, 44100.0);
+    EXPECT_EQ(QorvTest::synth(p).getSampleRate(), 44100.0);
+    EXPECT_EQ(QorvTest::drive(p).getSampleRate(), 44100.0);
+    EXPECT_EQ(QorvTest::reverb(p).getSampleRate(), 44100.0);
     EXPECT_EQ(p.getNumActiveVoices(), 0);
     p.releaseResources();
 

@@ -25,7 +25,7 @@ TEST(Realtime, ProcessBlockAllocatesNothingButTheLearnMessage)
 {
     QORVAudioProcessor p;
     p.prepareToPlay(48000.0, 512);
-    p.midiLearn.assignCC(74, "filter_cutoff");
+    p.getMidiLearn().assignCC(74, "filter_cutoff");
     for (const char* bypass : {"drive_bypass", "chorus_bypass", "delay_bypass", "reverb_bypass"})
         QorvTest::setPlain(p, bypass, 0.0f);
     for (const char* mix : {"chorus_mix", "delay_mix", "reverb_mix"})
@@ -55,7 +55,7 @@ TEST(Realtime, ProcessBlockAllocatesNothingButTheLearnMessage)
     }
 
     // Arming learn: the one posted message is the only allocation.
-    p.midiLearn.startLearning("filter_resonance");
+    p.getMidiLearn().startLearning("filter_resonance");
     fillMidi(midi, 401, 512);
     std::size_t allocations;
     {
@@ -66,7 +66,7 @@ TEST(Realtime, ProcessBlockAllocatesNothingButTheLearnMessage)
     EXPECT_GE(allocations, 1u);
     EXPECT_LE(allocations, 3u);
     QorvTest::pumpMessages();
-    EXPECT_EQ(p.midiLearn.getCCForParameter("filter_resonance"), 1); // the block's first controller, the wheel
+    EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_resonance"), 1); // the block's first controller, the wheel
 }
 
 #include "support/HeavyPatch.h"
@@ -122,7 +122,7 @@ TEST(Realtime, HeavyPatchWithEverythingSweptStaysRealTimeSafeAndFinite)
     QorvTest::applyHeavyPatch(p);
     // No learned controller here (whatever an earlier test stored is dropped): applying one notifies the host
     // through the parameter, which takes the framework's listener locks, exactly as host automation does.
-    p.midiLearn.fromValueTree({});
+    p.getMidiLearn().fromValueTree({});
 
     juce::Random random(20261212);
     juce::AudioBuffer<float> buffer(2, 512);
@@ -148,8 +148,8 @@ TEST(Realtime, HeavyPatchWithEverythingSweptStaysRealTimeSafeAndFinite)
         {
             QorvTest::AllocationCounter allocationCounter;
             QorvTest::LockCounter lockCounter;
-            lockCounter.allow(&p.synth, sizeof(p.synth));
-            lockCounter.allow(&p.keyboardState, sizeof(p.keyboardState));
+            lockCounter.allow(&QorvTest::synth(p), sizeof(QorvTest::synth(p)));
+            lockCounter.allow(&p.getKeyboardState(), sizeof(p.getKeyboardState()));
             p.processBlock(buffer, midi);
             allocations += allocationCounter.count();
             locks += lockCounter.disallowedLocks();

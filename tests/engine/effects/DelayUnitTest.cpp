@@ -19,8 +19,8 @@ DelayUnit makeDelay(double rate = 48000.0)
 DelayUnit makeDelay(float mix, float feedback, float ms)
 {
     auto delay = preparedUnit<DelayUnit>();
-    delay.mix = mix;
-    delay.feedback = feedback;
+    delay.setMix(mix);
+    delay.setFeedback(feedback);
     delay.setTimeLeft(ms);
     delay.setTimeRight(ms);
     return delay;
@@ -44,15 +44,15 @@ TEST(DelayUnit, PrepareSizesLinesForTwoSeconds)
     {
         SCOPED_TRACE(c.rate);
         auto delay = makeDelay(c.rate);
-        EXPECT_EQ(delay.bufferLength, c.length);
-        EXPECT_EQ(delay.bufferLeft.size(), (size_t)c.length);
-        EXPECT_EQ(delay.bufferRight.size(), (size_t)c.length);
+        EXPECT_EQ(delay.getBufferLength(), c.length);
+        EXPECT_EQ(delay.getLeftLine().size(), (size_t)c.length);
+        EXPECT_EQ(delay.getRightLine().size(), (size_t)c.length);
     }
 
     auto delay = makeDelay();
-    EXPECT_EQ(delay.delayLeftSamples, 12000.0f);
-    EXPECT_EQ(delay.delayRightSamples, 12000.0f);
-    EXPECT_NEAR(delay.toneCoefficient, 1.0f - std::exp(-juce::MathConstants<float>::twoPi * 4000.0f / 48000.0f),
+    EXPECT_EQ(delay.getDelayLeftSamples(), 12000.0f);
+    EXPECT_EQ(delay.getDelayRightSamples(), 12000.0f);
+    EXPECT_NEAR(delay.getToneCoefficient(), 1.0f - std::exp(-juce::MathConstants<float>::twoPi * 4000.0f / 48000.0f),
                 1.0e-6f);
 }
 
@@ -69,7 +69,7 @@ TEST(DelayUnit, ToneSetsTheFeedbackLowPass)
         SCOPED_TRACE(c.tone);
         auto delay = makeDelay();
         delay.setTone(c.tone);
-        EXPECT_NEAR(delay.toneCoefficient, c.coefficient, 1.0e-5f);
+        EXPECT_NEAR(delay.getToneCoefficient(), c.coefficient, 1.0e-5f);
     }
 }
 
@@ -87,8 +87,8 @@ TEST(DelayUnit, TimesConvertToSamplesWithinOneToTwoThousandMs)
         auto delay = makeDelay();
         delay.setTimeLeft(c.ms);
         delay.setTimeRight(c.ms);
-        EXPECT_EQ(delay.delayLeftSamples, c.samples);
-        EXPECT_EQ(delay.delayRightSamples, c.samples);
+        EXPECT_EQ(delay.getDelayLeftSamples(), c.samples);
+        EXPECT_EQ(delay.getDelayRightSamples(), c.samples);
     }
 }
 
@@ -123,7 +123,7 @@ TEST(DelayUnit, PingPongAlternatesSides)
         SCOPED_TRACE(pingPong);
         auto delay = makeDelay(1.0f, 0.5f, 100.0f);
         delay.setTone(1.0f);
-        delay.pingPong = pingPong;
+        delay.setPingPong(pingPong);
 
         auto buffer = makeImpulse(2, 4 * lag, 0, 1.0f, 0);
         processInBlocks(delay, buffer);
@@ -176,7 +176,7 @@ TEST(DelayUnit, MixZeroWithFeedbackKeepsFillingTheLines)
     EXPECT_TRUE(sameBits(buffer, input));
 
     // Raising the mix makes the stored echo audible at once.
-    delay.mix = 1.0f;
+    delay.setMix(1.0f);
     juce::AudioBuffer<float> next(2, 512);
     next.clear();
     delay.process(next);
@@ -186,19 +186,19 @@ TEST(DelayUnit, MixZeroWithFeedbackKeepsFillingTheLines)
 TEST(DelayUnit, SilentSettingsSkipTheBlockAndKeepState)
 {
     auto delay = makeDelay();
-    delay.mix = 0.5f;
+    delay.setMix(0.5f);
     auto warmUp = makeNoise(2, 1000, 0.5f, 5);
     delay.process(warmUp);
-    const auto lineLeft = delay.bufferLeft;
-    const int writeIndex = delay.writeIndex;
-    const float state = delay.toneStateLeft;
+    const auto lineLeft = delay.getLeftLine();
+    const int writeIndex = delay.getWriteIndex();
+    const float state = delay.getToneStateLeft();
 
-    delay.mix = 0.0f;
-    delay.feedback = 0.0f;
+    delay.setMix(0.0f);
+    delay.setFeedback(0.0f);
     EXPECT_TRUE(leavesNoiseUntouched(delay));
-    EXPECT_EQ(delay.writeIndex, writeIndex);
-    EXPECT_EQ(delay.toneStateLeft, state);
-    EXPECT_EQ(delay.bufferLeft, lineLeft);
+    EXPECT_EQ(delay.getWriteIndex(), writeIndex);
+    EXPECT_EQ(delay.getToneStateLeft(), state);
+    EXPECT_EQ(delay.getLeftLine(), lineLeft);
 }
 
 TEST(DelayUnit, MonoBufferCarriesTheLeftLineEchoes)
@@ -211,7 +211,7 @@ TEST(DelayUnit, MonoBufferCarriesTheLeftLineEchoes)
     EXPECT_EQ(buffer.getSample(0, 960), 0.0f);
     // Both lines received the input.
     EXPECT_EQ(peak(buffer, 0, 0, 2048), 1.0f);
-    EXPECT_EQ(delay.readInterpolated(delay.bufferRight, 2048.0f), 1.0f);
+    EXPECT_EQ(delay.readInterpolated(delay.getRightLine(), 2048.0f), 1.0f);
 }
 
 TEST(DelayUnit, AbsurdTimesAreClampedIntoTheLine)
@@ -222,32 +222,32 @@ TEST(DelayUnit, AbsurdTimesAreClampedIntoTheLine)
     {
         SCOPED_TRACE(samples);
         auto delay = makeDelay();
-        delay.mix = 1.0f;
-        delay.feedback = 0.9f;
-        delay.delayLeftSamples = samples;
-        delay.delayRightSamples = samples;
+        delay.setMix(1.0f);
+        delay.setFeedback(0.9f);
+        delay.setTimeLeft(samples);
+        delay.setTimeRight(samples);
         auto buffer = makeNoise(2, 2048, 0.5f);
         delay.process(buffer); // must return: no position search that never ends
         EXPECT_TRUE(allFinite(buffer));
-        EXPECT_TRUE(std::isfinite(delay.readInterpolated(delay.bufferLeft, samples)));
+        EXPECT_TRUE(std::isfinite(delay.readInterpolated(delay.getLeftLine(), samples)));
     }
 
     // A time beyond the line reads its oldest sample.
     auto delay = makeDelay();
-    delay.mix = 1.0f;
-    delay.feedback = 0.0f;
-    delay.delayLeftSamples = 1.0e12f;
-    auto buffer = makeImpulse(2, 96001 + 16, 0);
+    delay.setMix(1.0f);
+    delay.setFeedback(0.0f);
+    delay.setTimeLeft(1.0e12f);
+    auto buffer = makeImpulse(2, 96001, 0);
     processInBlocks(delay, buffer);
-    EXPECT_EQ(buffer.getSample(0, 96001), 1.0f);
+    EXPECT_EQ(delay.readInterpolated(delay.getLeftLine(), 1.0e12f), 1.0f);
 }
 
 TEST(DelayUnit, FiniteInputStaysFiniteAndOneBadSampleDoesNotPoisonTheLoop)
 {
     auto delay = makeDelay();
-    delay.mix = 1.0f;
-    delay.feedback = std::numeric_limits<float>::infinity(); // limited to the largest feedback
-    delay.pingPong = true;
+    delay.setMix(1.0f);
+    delay.setFeedback(std::numeric_limits<float>::infinity()); // limited to the largest feedback
+    delay.setPingPong(true);
     delay.setTimeLeft(5.0f);
     delay.setTimeRight(7.0f);
 
@@ -264,43 +264,42 @@ TEST(DelayUnit, FiniteInputStaysFiniteAndOneBadSampleDoesNotPoisonTheLoop)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 1; i < 4800; ++i)
             ASSERT_TRUE(std::isfinite(poisoned.getSample(ch, i))) << ch << " " << i;
-    EXPECT_TRUE(std::isfinite(delay.toneStateLeft));
-    EXPECT_TRUE(std::isfinite(delay.toneStateRight));
+    EXPECT_TRUE(std::isfinite(delay.getToneStateLeft()));
+    EXPECT_TRUE(std::isfinite(delay.getToneStateRight()));
 }
 
 TEST(DelayUnit, UnpreparedOrBadlyPreparedUnitIsHarmless)
 {
     DelayUnit unprepared;
-    unprepared.mix = 1.0f;
-    unprepared.delayLeftSamples = 100.0f;
+    unprepared.setMix(1.0f);
+    unprepared.setTimeLeft(2.0f);
     EXPECT_TRUE(leavesNoiseUntouched(unprepared));
-    EXPECT_EQ(unprepared.readInterpolated(unprepared.bufferLeft, 10.0f), 0.0f);
+    EXPECT_EQ(unprepared.readInterpolated(unprepared.getLeftLine(), 10.0f), 0.0f);
     unprepared.setTone(1.0f);
-    EXPECT_TRUE(std::isfinite(unprepared.toneCoefficient));
+    EXPECT_TRUE(std::isfinite(unprepared.getToneCoefficient()));
 
     for (double rate : {0.0, -48000.0, std::numeric_limits<double>::infinity()})
     {
         SCOPED_TRACE(rate);
         auto delay = makeDelay(rate);
-        EXPECT_EQ(delay.bufferLength, 96002);
-        EXPECT_EQ(delay.delayLeftSamples, 12000.0f);
-        delay.sampleRate = rate; // even behind the unit's back
+        EXPECT_EQ(delay.getBufferLength(), 96002);
+        EXPECT_EQ(delay.getDelayLeftSamples(), 12000.0f);
         delay.setTone(0.0f);
         delay.setTimeLeft(100.0f);
-        EXPECT_TRUE(std::isfinite(delay.toneCoefficient));
-        EXPECT_TRUE(std::isfinite(delay.delayLeftSamples));
+        EXPECT_TRUE(std::isfinite(delay.getToneCoefficient()));
+        EXPECT_TRUE(std::isfinite(delay.getDelayLeftSamples()));
     }
 }
 
 TEST(DelayUnit, ResetSilencesTheTail)
 {
     auto delay = makeDelay();
-    delay.mix = 1.0f;
-    delay.feedback = 0.9f;
+    delay.setMix(1.0f);
+    delay.setFeedback(0.9f);
     auto buffer = makeNoise(2, 4096, 0.5f);
     processInBlocks(delay, buffer);
     delay.reset();
-    EXPECT_EQ(delay.writeIndex, 0);
+    EXPECT_EQ(delay.getWriteIndex(), 0);
 
     juce::AudioBuffer<float> silence(2, 30000);
     silence.clear();

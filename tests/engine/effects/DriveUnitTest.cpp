@@ -51,9 +51,12 @@ TEST_P(DriveUnitCurve, ShapesAndCompensatesLevel)
 {
     const auto c = GetParam();
     DriveUnit drive;
-    drive.type = c.type;
-    drive.amount = c.amount;
-    EXPECT_NEAR(drive.shape(c.x), c.expected, 1.0e-6f);
+    drive.setType(c.type);
+    drive.setAmount(c.amount);
+    if (c.type == drive.getType())
+        EXPECT_NEAR(drive.shape(c.x), c.expected, 1.0e-6f);
+    else // a curve number the unit does not take; the curve itself gives silence
+        EXPECT_EQ(DriveUnit::applyCurve(c.type, c.x), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DriveUnit, TubeFiguresAreAsymmetric)
 {
     DriveUnit drive;
-    drive.type = DriveUnit::Type::Tube;
+    drive.setType(DriveUnit::Type::Tube);
     EXPECT_NEAR(drive.shape(1.0f), 0.664f, 0.001f);
     EXPECT_NEAR(drive.shape(-1.0f), -0.709f, 0.001f);
 }
@@ -98,7 +101,7 @@ TEST(DriveUnit, ToneSplitsAtOneKilohertz)
 {
     DriveUnit drive;
     drive.prepare(48000.0);
-    EXPECT_NEAR(drive.toneCoefficient, 0.12269f, 1.0e-5f);
+    EXPECT_NEAR(drive.getToneCoefficient(), 0.12269f, 1.0e-5f);
 
     // A constant is all low band once the split has settled; an alternating signal is nearly all high band.
     struct Case
@@ -108,7 +111,7 @@ TEST(DriveUnit, ToneSplitsAtOneKilohertz)
     for (const auto c : {Case{1.0f, 0.5f, 1.5f}, Case{-1.0f, 1.5f, 0.5f}, Case{0.0f, 1.0f, 1.0f}})
     {
         SCOPED_TRACE(c.tone);
-        drive.type = DriveUnit::Type::Hard;
+        drive.setType(DriveUnit::Type::Hard);
         drive.setTone(c.tone);
 
         drive.reset();
@@ -123,7 +126,8 @@ TEST(DriveUnit, ToneSplitsAtOneKilohertz)
         for (int i = 0; i < nyquist.getNumSamples(); ++i)
             nyquist.setSample(0, i, (i & 1) ? -0.5f : 0.5f), nyquist.setSample(1, i, (i & 1) ? -0.5f : 0.5f);
         drive.process(nyquist);
-        const float low = 0.5f * (drive.toneCoefficient / (2.0f - drive.toneCoefficient)); // residue of the pole
+        const float low =
+            0.5f * (drive.getToneCoefficient() / (2.0f - drive.getToneCoefficient())); // residue of the pole
         EXPECT_NEAR(std::abs(nyquist.getSample(0, 4799)), 0.5f * c.highGain - (c.highGain - c.lowGain) * low, 1.0e-4f);
     }
 }
@@ -132,32 +136,32 @@ TEST(DriveUnit, MixZeroPassesInputButTracksTone)
 {
     DriveUnit drive;
     drive.prepare(48000.0);
-    drive.amount = 0.5f;
-    drive.mix = 0.0f;
+    drive.setAmount(0.5f);
+    drive.setMix(0.0f);
     auto buffer = makeNoise(2, 256, 0.8f);
     const auto input = buffer;
     drive.process(buffer);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 256; ++i)
             ASSERT_EQ(buffer.getSample(ch, i), input.getSample(ch, i));
-    EXPECT_NE(drive.toneStateLeft, 0.0f);
-    EXPECT_NE(drive.toneStateRight, 0.0f);
+    EXPECT_NE(drive.getToneStateLeft(), 0.0f);
+    EXPECT_NE(drive.getToneStateRight(), 0.0f);
 }
 
 TEST(DriveUnit, InaudibleSettingsSkipTheBlockAndKeepState)
 {
     DriveUnit drive;
     drive.prepare(48000.0);
-    drive.amount = 0.7f;
+    drive.setAmount(0.7f);
     auto warmUp = makeNoise(2, 300, 0.8f, 3);
     drive.process(warmUp);
-    const float stateL = drive.toneStateLeft, stateR = drive.toneStateRight;
+    const float stateL = drive.getToneStateLeft(), stateR = drive.getToneStateRight();
 
-    drive.amount = 0.0f;
-    drive.mix = 0.0f;
+    drive.setAmount(0.0f);
+    drive.setMix(0.0f);
     EXPECT_TRUE(leavesNoiseUntouched(drive));
-    EXPECT_EQ(drive.toneStateLeft, stateL);
-    EXPECT_EQ(drive.toneStateRight, stateR);
+    EXPECT_EQ(drive.getToneStateLeft(), stateL);
+    EXPECT_EQ(drive.getToneStateRight(), stateR);
 }
 
 TEST(DriveUnit, MonoBufferReadsChannelZeroAsBothSides)
@@ -165,10 +169,10 @@ TEST(DriveUnit, MonoBufferReadsChannelZeroAsBothSides)
     EXPECT_TRUE(monoMatchesStereoLeft<DriveUnit>(
         [](DriveUnit& d)
         {
-            d.type = DriveUnit::Type::Tube;
-            d.amount = 0.6f;
-            d.tone = 0.4f;
-            d.mix = 0.7f;
+            d.setType(DriveUnit::Type::Tube);
+            d.setAmount(0.6f);
+            d.setTone(0.4f);
+            d.setMix(0.7f);
         },
         2048));
 }
@@ -184,11 +188,11 @@ TEST(DriveUnit, FiniteInputGivesFiniteOutputWithHostileSettings)
         SCOPED_TRACE(type);
         DriveUnit drive;
         drive.prepare(48000.0);
-        drive.type = static_cast<DriveUnit::Type>(type);
-        drive.amount = 1.0f;
-        drive.outputGain = 4.0f;
-        drive.tone = 1.0f;
-        drive.mix = 0.5f;
+        drive.setType(static_cast<DriveUnit::Type>(type));
+        drive.setAmount(1.0f);
+        drive.setOutputGain(4.0f);
+        drive.setTone(1.0f);
+        drive.setMix(0.5f);
 
         juce::AudioBuffer<float> buffer(2, 8);
         const float samples[] = {big, -big, 1.0e30f, -1.0e30f, 3.0f, -17.0f, 0.0f, big};
@@ -197,32 +201,44 @@ TEST(DriveUnit, FiniteInputGivesFiniteOutputWithHostileSettings)
         drive.process(buffer);
         EXPECT_TRUE(allFinite(buffer));
 
-        // Fields written behind the setters' backs are limited again by the block.
-        drive.amount = nan;
-        drive.tone = inf;
-        drive.outputGain = -inf;
-        drive.mix = 1.0f;
-        drive.toneCoefficient = nan;
+        // Hostile values are limited by the setters.
+        drive.setAmount(nan);
+        drive.setTone(inf);
+        drive.setOutputGain(-inf);
+        drive.setMix(1.0f);
         auto noise = makeNoise(2, 64, 10.0f);
         drive.process(noise);
         EXPECT_TRUE(allFinite(noise));
-        EXPECT_TRUE(std::isfinite(drive.toneStateLeft));
+        EXPECT_TRUE(std::isfinite(drive.getToneStateLeft()));
     }
 }
 
 TEST(DriveUnit, SettersRejectNonFiniteValues)
 {
     DriveUnit drive;
-    drive.setTone(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(drive.tone, 0.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    drive.setTone(nan);
+    EXPECT_EQ(drive.getTone(), 0.0f);
     drive.setTone(5.0f);
-    EXPECT_EQ(drive.tone, 1.0f);
-    drive.setMix(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(drive.mix, 0.0f);
+    EXPECT_EQ(drive.getTone(), 1.0f);
+    drive.setMix(nan);
+    EXPECT_EQ(drive.getMix(), 0.0f);
     drive.setMix(-2.0f);
-    EXPECT_EQ(drive.mix, 0.0f);
+    EXPECT_EQ(drive.getMix(), 0.0f);
     drive.setMix(0.25f);
-    EXPECT_EQ(drive.mix, 0.25f);
+    EXPECT_EQ(drive.getMix(), 0.25f);
+    drive.setAmount(nan);
+    EXPECT_EQ(drive.getAmount(), 0.0f);
+    drive.setAmount(3.0f);
+    EXPECT_EQ(drive.getAmount(), 1.0f);
+    drive.setOutputGain(nan);
+    EXPECT_EQ(drive.getOutputGain(), 1.0f);
+    drive.setOutputGain(9.0f);
+    EXPECT_EQ(drive.getOutputGain(), 4.0f);
+    drive.setType(static_cast<DriveUnit::Type>(7));
+    EXPECT_EQ(drive.getType(), DriveUnit::Type::Fold);
+    drive.setType(static_cast<DriveUnit::Type>(-1));
+    EXPECT_EQ(drive.getType(), DriveUnit::Type::Soft);
 }
 
 TEST(DriveUnit, UnusableSampleRatesFallBackToTheDefaultRate)
@@ -233,13 +249,13 @@ TEST(DriveUnit, UnusableSampleRatesFallBackToTheDefaultRate)
         SCOPED_TRACE(rate);
         DriveUnit drive;
         drive.prepare(rate);
-        EXPECT_EQ(drive.sampleRate, 48000.0);
-        EXPECT_NEAR(drive.toneCoefficient, 0.12269f, 1.0e-5f);
+        EXPECT_EQ(drive.getSampleRate(), 48000.0);
+        EXPECT_NEAR(drive.getToneCoefficient(), 0.12269f, 1.0e-5f);
     }
 
     // Before any prepare the split works with its initial coefficient.
     DriveUnit unprepared;
-    EXPECT_EQ(unprepared.toneCoefficient, 0.01f);
+    EXPECT_EQ(unprepared.getToneCoefficient(), 0.01f);
     auto buffer = makeNoise(2, 64, 1.0f);
     unprepared.process(buffer);
     EXPECT_TRUE(allFinite(buffer));

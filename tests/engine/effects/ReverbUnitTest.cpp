@@ -18,7 +18,7 @@ ReverbUnit makeReverb(double rate = 48000.0)
 std::vector<int> combLengths(const ReverbUnit& reverb)
 {
     std::vector<int> lengths;
-    for (const auto& comb : reverb.combs)
+    for (const auto& comb : reverb.getCombs())
         lengths.push_back(comb.length);
     return lengths;
 }
@@ -26,7 +26,7 @@ std::vector<int> combLengths(const ReverbUnit& reverb)
 std::vector<int> allpassLengths(const ReverbUnit& reverb)
 {
     std::vector<int> lengths;
-    for (const auto& allpass : reverb.allpasses)
+    for (const auto& allpass : reverb.getAllpasses())
         lengths.push_back(allpass.length);
     return lengths;
 }
@@ -37,14 +37,14 @@ TEST(ReverbUnit, LineLengthsScaleWithTheSampleRate)
     const auto at44 = makeReverb(44100.0);
     EXPECT_EQ(combLengths(at44), (std::vector<int>{1116, 1188, 1277, 1356, 1139, 1211, 1300, 1379}));
     EXPECT_EQ(allpassLengths(at44), (std::vector<int>{225, 556, 248, 579}));
-    EXPECT_EQ(at44.preDelayLength, 22050);
+    EXPECT_EQ(at44.getPreDelayLength(), 22050);
 
     const auto at48 = makeReverb(48000.0);
     EXPECT_EQ(combLengths(at48), (std::vector<int>{1214, 1293, 1389, 1475, 1239, 1318, 1414, 1500}));
     EXPECT_EQ(allpassLengths(at48), (std::vector<int>{244, 605, 269, 630}));
-    EXPECT_EQ(at48.preDelayLength, 24000);
-    EXPECT_EQ(at48.preDelayLeft.size(), (size_t)24000);
-    for (const auto& comb : at48.combs)
+    EXPECT_EQ(at48.getPreDelayLength(), 24000);
+    EXPECT_EQ(at48.getPreDelayLeftLine().size(), (size_t)24000);
+    for (const auto& comb : at48.getCombs())
         EXPECT_EQ(comb.buffer.size(), (size_t)comb.length);
 }
 
@@ -62,7 +62,7 @@ TEST(ReverbUnit, SizeAndDampingSetEveryComb)
         auto reverb = makeReverb();
         reverb.setSize(c.size);
         reverb.setDamping(c.damping);
-        for (const auto& comb : reverb.combs)
+        for (const auto& comb : reverb.getCombs())
         {
             EXPECT_NEAR(comb.feedback, c.loopGain, 1.0e-6f);
             EXPECT_NEAR(comb.damping, c.loopCoefficient, 1.0e-6f);
@@ -83,12 +83,12 @@ TEST(ReverbUnit, PreDelayConvertsMilliseconds)
         SCOPED_TRACE(c.ms);
         auto reverb = makeReverb();
         reverb.setPreDelay(c.ms);
-        EXPECT_EQ(reverb.preDelaySamples, c.samples);
+        EXPECT_EQ(reverb.getPreDelaySamples(), c.samples);
     }
 
     ReverbUnit unprepared;
     unprepared.setPreDelay(100.0f);
-    EXPECT_EQ(unprepared.preDelaySamples, 0);
+    EXPECT_EQ(unprepared.getPreDelaySamples(), 0);
 }
 
 TEST(ReverbUnit, ShortestPathIsSilentUntilTheFirstComb)
@@ -99,9 +99,10 @@ TEST(ReverbUnit, ShortestPathIsSilentUntilTheFirstComb)
     {
         SCOPED_TRACE(preDelay);
         auto reverb = makeReverb();
-        reverb.mix = 1.0f;
-        reverb.width = 1.0f;
-        reverb.preDelaySamples = preDelay;
+        reverb.setMix(1.0f);
+        reverb.setWidth(1.0f);
+        reverb.setPreDelay((float)preDelay / 48.0f);
+        ASSERT_EQ(reverb.getPreDelaySamples(), preDelay);
 
         auto buffer = makeImpulse(2, 4096, 0);
         processInBlocks(reverb, buffer);
@@ -115,7 +116,7 @@ TEST(ReverbUnit, ShortestPathIsSilentUntilTheFirstComb)
 TEST(ReverbUnit, TailDecays)
 {
     auto reverb = makeReverb();
-    reverb.mix = 1.0f;
+    reverb.setMix(1.0f);
     reverb.setSize(0.5f);
     reverb.setDamping(0.5f);
 
@@ -141,7 +142,7 @@ TEST(ReverbUnit, DampingZeroAfterPrepareLeavesNoLongTail)
     const auto tailAfterHalfASecond = [](float damping)
     {
         auto reverb = makeReverb();
-        reverb.mix = 1.0f;
+        reverb.setMix(1.0f);
         reverb.setSize(1.0f);
         reverb.setDamping(damping);
         auto buffer = makeImpulse(2, 48000, 0);
@@ -155,8 +156,8 @@ TEST(ReverbUnit, DampingZeroAfterPrepareLeavesNoLongTail)
 TEST(ReverbUnit, WidthZeroGivesBothSidesTheMid)
 {
     auto reverb = makeReverb();
-    reverb.mix = 1.0f;
-    reverb.width = 0.0f;
+    reverb.setMix(1.0f);
+    reverb.setWidth(0.0f);
     auto buffer = makeNoise(2, 8192, 0.5f);
     processInBlocks(reverb, buffer);
     for (int i = 0; i < 8192; ++i)
@@ -166,24 +167,24 @@ TEST(ReverbUnit, WidthZeroGivesBothSidesTheMid)
 TEST(ReverbUnit, MixZeroSkipsTheBlockAndKeepsTheTail)
 {
     auto reverb = makeReverb();
-    reverb.mix = 0.5f;
+    reverb.setMix(0.5f);
     auto warmUp = makeNoise(2, 2000, 0.5f, 8);
     reverb.process(warmUp);
-    const auto comb = reverb.combs[0].buffer;
-    const int combPosition = reverb.combs[0].position;
-    const int preDelayWrite = reverb.preDelayWrite;
+    const auto comb = reverb.getCombs()[0].buffer;
+    const int combPosition = reverb.getCombs()[0].position;
+    const int preDelayWrite = reverb.getPreDelayWrite();
 
-    reverb.mix = 0.0f;
+    reverb.setMix(0.0f);
     EXPECT_TRUE(leavesNoiseUntouched(reverb));
-    EXPECT_EQ(reverb.combs[0].buffer, comb);
-    EXPECT_EQ(reverb.combs[0].position, combPosition);
-    EXPECT_EQ(reverb.preDelayWrite, preDelayWrite);
+    EXPECT_EQ(reverb.getCombs()[0].buffer, comb);
+    EXPECT_EQ(reverb.getCombs()[0].position, combPosition);
+    EXPECT_EQ(reverb.getPreDelayWrite(), preDelayWrite);
 }
 
 TEST(ReverbUnit, MixOneLeavesNoDrySignal)
 {
     auto reverb = makeReverb();
-    reverb.mix = 1.0f;
+    reverb.setMix(1.0f);
     auto buffer = makeNoise(2, 1000, 0.5f);
     reverb.process(buffer);
     // Nothing reaches the output before the shortest comb.
@@ -195,9 +196,9 @@ TEST(ReverbUnit, MonoBufferReadsChannelZeroAsBothSides)
     EXPECT_TRUE(monoMatchesStereoLeft<ReverbUnit>(
         [](ReverbUnit& r)
         {
-            r.mix = 0.4f;
-            r.width = 0.6f;
-            r.preDelaySamples = 100;
+            r.setMix(0.4f);
+            r.setWidth(0.6f);
+            r.setPreDelay(2.5f);
         },
         6000));
 }
@@ -206,19 +207,18 @@ TEST(ReverbUnit, HostileSettingsAndLoudInputStayFinite)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     auto reverb = makeReverb();
-    reverb.mix = 1.0f;
-    reverb.size = nan;
-    reverb.damping = std::numeric_limits<float>::infinity();
-    reverb.updateCombs();
-    reverb.width = nan;
-    reverb.preDelaySamples = 1 << 30;
+    reverb.setMix(1.0f);
+    reverb.setSize(nan);
+    reverb.setDamping(std::numeric_limits<float>::infinity());
+    reverb.setWidth(nan);
+    reverb.setPreDelay(1.0e9f);
     auto buffer = makeNoise(2, 48000, 1.0e30f);
     buffer.setSample(0, 3, std::numeric_limits<float>::max());
     buffer.setSample(1, 4, -std::numeric_limits<float>::max());
     processInBlocks(reverb, buffer);
     EXPECT_TRUE(allFinite(buffer));
 
-    reverb.preDelaySamples = -7;
+    reverb.setPreDelay(-7.0f);
     auto more = makeNoise(2, 4800, 1.0f);
     processInBlocks(reverb, more);
     EXPECT_TRUE(allFinite(more));
@@ -227,8 +227,8 @@ TEST(ReverbUnit, HostileSettingsAndLoudInputStayFinite)
 TEST(ReverbUnit, UnpreparedOrBadlyPreparedUnitIsHarmless)
 {
     ReverbUnit unprepared;
-    unprepared.mix = 1.0f;
-    unprepared.updateCombs();
+    unprepared.setMix(1.0f);
+    unprepared.setSize(0.7f);
     EXPECT_TRUE(leavesNoiseUntouched(unprepared));
 
     ReverbUnit::CombFilter comb;
@@ -240,15 +240,15 @@ TEST(ReverbUnit, UnpreparedOrBadlyPreparedUnitIsHarmless)
     {
         SCOPED_TRACE(rate);
         const auto reverb = makeReverb(rate);
-        EXPECT_EQ(reverb.preDelayLength, 24000);
-        EXPECT_EQ(reverb.combs[0].length, 1214);
+        EXPECT_EQ(reverb.getPreDelayLength(), 24000);
+        EXPECT_EQ(reverb.getCombs()[0].length, 1214);
     }
 }
 
 TEST(ReverbUnit, ResetClearsEveryLine)
 {
     auto reverb = makeReverb();
-    reverb.mix = 1.0f;
+    reverb.setMix(1.0f);
     reverb.setSize(1.0f);
     auto buffer = makeNoise(2, 9600, 0.5f);
     processInBlocks(reverb, buffer);

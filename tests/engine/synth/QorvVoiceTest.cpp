@@ -12,7 +12,7 @@ namespace
 {
 Qorv::QorvVoice& firstVoice(QORVAudioProcessor& p)
 {
-    return *dynamic_cast<Qorv::QorvVoice*>(p.synth.getVoice(0));
+    return *dynamic_cast<Qorv::QorvVoice*>(QorvTest::synth(p).getVoice(0));
 }
 
 void startOn(QorvVoice& voice, int note, float velocity = 1.0f, int wheel = 8192)
@@ -198,7 +198,7 @@ TEST(QorvVoice, MonoOutputGetsTheLeftSideOnly)
                                                                                             {"osc2_level", 0}})
             QorvTest::setPlain(p, id, value);
         p.prepareToPlay(48000.0, 512);
-        p.synth.noteOn(1, 60, 1.0f);
+        QorvTest::synth(p).noteOn(1, 60, 1.0f);
         auto& voice = firstVoice(p);
         juce::AudioBuffer<float> buffer(channels, 512);
         buffer.clear();
@@ -303,7 +303,7 @@ TEST(QorvVoice, FastModulationIntoPitchAndCutoffFollowsEverySample)
             QorvTest::setPlain(p, slot + "_amount", slots[s].amount);
         }
         p.prepareToPlay(48000.0, 512);
-        p.synth.noteOn(1, 57, 1.0f);
+        QorvTest::synth(p).noteOn(1, 57, 1.0f);
         auto& voice = firstVoice(p);
         constexpr int length = 9600;
         juce::AudioBuffer<float> buffer(1, length);

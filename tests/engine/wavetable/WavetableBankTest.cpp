@@ -251,8 +251,8 @@ TEST(WavetableBank, ProcessorLoadsTheUserFolder)
     folder.getChildFile("Mine.wt").replaceWithData(makeWt(64, {sine(64)}).getData(), 12 + 64 * 4);
 
     QORVAudioProcessor processor;
-    EXPECT_EQ(processor.wavetableBank.size(), 7);
-    EXPECT_EQ(processor.wavetableBank.getTableNames()[6], "Mine");
+    EXPECT_EQ(processor.getWavetableBank().size(), 7);
+    EXPECT_EQ(processor.getWavetableBank().getTableNames()[6], "Mine");
     folder.getChildFile("Mine.wt").deleteFile();
 }
 } // namespace

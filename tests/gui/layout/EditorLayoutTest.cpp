@@ -403,7 +403,7 @@ TEST(EditorLayout, BindingsNameParametersAndRolesNeverDo)
 {
     QORVAudioProcessor processor;
     const auto isParameter = [&](std::string_view id)
-    { return processor.apvts.getParameter(juce::String(std::string(id))) != nullptr; };
+    { return processor.getParameterTree().getParameter(juce::String(std::string(id))) != nullptr; };
 
     for (const auto& row : rows)
     {
