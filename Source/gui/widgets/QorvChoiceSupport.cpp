@@ -1,0 +1,54 @@
+#include "gui/widgets/QorvChoiceSupport.h"
+
+#include <cmath>
+
+namespace Qorv::ChoiceSupport
+{
+int entryOf(float plainValue)
+{
+    if (!std::isfinite(plainValue))
+        return -1;
+    // Bounded before the conversion: a float beyond int's range has no defined int value.
+    return (int)juce::jlimit(-1.0f, 1.0e6f, plainValue + 0.5f);
+}
+
+std::unique_ptr<juce::ParameterAttachment> attach(juce::AudioProcessorValueTreeState& tree, const juce::String& id,
+                                                  std::function<void(float)> onPlainValue)
+{
+    auto* parameter = tree.getParameter(id);
+    if (parameter == nullptr)
+        return {};
+    auto attachment = std::make_unique<juce::ParameterAttachment>(*parameter, std::move(onPlainValue), nullptr);
+    attachment->sendInitialUpdate();
+    return attachment;
+}
+
+juce::String parameterName(juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+{
+    if (auto* parameter = tree.getParameter(id))
+        return parameter->getName(64);
+    return {};
+}
+
+juce::PopupMenu buildEntryMenu(const juce::StringArray& entries, int currentEntry, const juce::String& header)
+{
+    juce::PopupMenu menu;
+    if (header.isNotEmpty())
+        menu.addSectionHeader(header);
+    for (int i = 0; i < entries.size(); ++i)
+        menu.addItem(i + 1, entries[i], true, i == currentEntry);
+    return menu;
+}
+
+void applyEntryResult(juce::ParameterAttachment* attachment, int result)
+{
+    if (attachment != nullptr && result > 0)
+        attachment->setValueAsCompleteGesture((float)(result - 1));
+}
+} // namespace Qorv::ChoiceSupport
+
+void QorvMenuWidget::showMenu(juce::PopupMenu menu, const juce::PopupMenu::Options& options,
+                              std::function<void(int)> onResult)
+{
+    menu.showMenuAsync(options, std::move(onResult));
+}
