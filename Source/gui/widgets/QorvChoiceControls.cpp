@@ -19,11 +19,8 @@ juce::String choiceButtonTooltip(juce::AudioProcessorValueTreeState& tree, const
     return tip;
 }
 
-// The menu opens at the control and is at least as wide as it.
-juce::PopupMenu::Options menuOptionsFor(juce::Component& control)
-{
-    return juce::PopupMenu::Options().withTargetComponent(&control).withMinimumWidth(control.getWidth());
-}
+// The dropdowns' menus open at the control and are at least as wide as it.
+const QorvEntryMenuControl::MenuStyle dropdownMenu{{}, true};
 } // namespace
 
 //==============================================================================
@@ -61,34 +58,10 @@ void QorvChoiceButton::paint(juce::Graphics& g)
 
 //==============================================================================
 QorvDropdown::QorvDropdown(juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::StringArray texts)
-    : entryTexts(std::move(texts))
+    : QorvEntryMenuControl(tree, id, std::move(texts), dropdownMenu)
 {
-    attachment = Choice::attach(tree, id, [this](float v) { onParameterValue(v); });
     setComponentID(id);
     setTooltip(Choice::parameterName(tree, id));
-}
-
-void QorvDropdown::onParameterValue(float plainValue)
-{
-    storedValue = plainValue;
-    repaint();
-}
-
-juce::PopupMenu QorvDropdown::buildMenu() const
-{
-    return Choice::buildEntryMenu(entryTexts, currentEntry());
-}
-
-void QorvDropdown::onMenuResult(int result)
-{
-    Choice::applyEntryResult(attachment.get(), result);
-}
-
-void QorvDropdown::mouseDown(const juce::MouseEvent& e)
-{
-    if (e.mods.isPopupMenu())
-        return;
-    showMenu(buildMenu(), menuOptionsFor(*this), resultCallback(*this, &QorvDropdown::onMenuResult));
 }
 
 void QorvDropdown::paint(juce::Graphics& g)
@@ -108,7 +81,7 @@ void QorvDropdown::paint(juce::Graphics& g)
     const int entry = currentEntry();
     g.setColour(red);
     g.setFont(Qorv::Fonts::mono(11.0f));
-    g.drawText(juce::isPositiveAndBelow(entry, entryTexts.size()) ? entryTexts[entry] : juce::String(),
+    g.drawText(juce::isPositiveAndBelow(entry, getEntries().size()) ? getEntries()[entry] : juce::String(),
                juce::Rectangle<int>(4, 0, innerWidth - arrowWidth, juce::jmax(0, h)), juce::Justification::centredLeft,
                true);
 
@@ -125,34 +98,10 @@ void QorvDropdown::paint(juce::Graphics& g)
 //==============================================================================
 QorvWaveDropdown::QorvWaveDropdown(juce::AudioProcessorValueTreeState& tree, const juce::String& id,
                                    juce::StringArray names, std::vector<const juce::Image*> pictures)
-    : entryNames(std::move(names)), entryPictures(std::move(pictures))
+    : QorvEntryMenuControl(tree, id, std::move(names), dropdownMenu), entryPictures(std::move(pictures))
 {
-    attachment = Choice::attach(tree, id, [this](float v) { onParameterValue(v); });
     setComponentID(id);
     setTooltip(Choice::parameterName(tree, id));
-}
-
-void QorvWaveDropdown::onParameterValue(float plainValue)
-{
-    storedValue = plainValue;
-    repaint();
-}
-
-juce::PopupMenu QorvWaveDropdown::buildMenu() const
-{
-    return Choice::buildEntryMenu(entryNames, currentEntry());
-}
-
-void QorvWaveDropdown::onMenuResult(int result)
-{
-    Choice::applyEntryResult(attachment.get(), result);
-}
-
-void QorvWaveDropdown::mouseDown(const juce::MouseEvent& e)
-{
-    if (e.mods.isPopupMenu())
-        return;
-    showMenu(buildMenu(), menuOptionsFor(*this), resultCallback(*this, &QorvWaveDropdown::onMenuResult));
 }
 
 void QorvWaveDropdown::paint(juce::Graphics& g)

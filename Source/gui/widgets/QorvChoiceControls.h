@@ -32,50 +32,28 @@ private:
 };
 
 // A small dark box with the current entry's text and a chevron; a click opens a menu of all entries.
-class QorvDropdown : public QorvMenuWidget
+class QorvDropdown : public QorvEntryMenuControl
 {
 public:
     QorvDropdown(juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::StringArray entryTexts);
 
-    void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
-
-    void onParameterValue(float plainValue);
-    juce::PopupMenu buildMenu() const;
-    void onMenuResult(int result);
-
-    int currentEntry() const { return Qorv::ChoiceSupport::entryOf(storedValue); }
-
-private:
-    const juce::StringArray entryTexts;
-    float storedValue = 0.0f;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvDropdown)
 };
 
 // Shows a picture of the current entry (an LFO shape) and opens a menu of the entry names.
-class QorvWaveDropdown : public QorvMenuWidget
+class QorvWaveDropdown : public QorvEntryMenuControl
 {
 public:
     // The pictures are owned by the editor and outlive the control; one per name, null or invalid draws nothing.
     QorvWaveDropdown(juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::StringArray entryNames,
                      std::vector<const juce::Image*> entryPictures);
 
-    void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
 
-    void onParameterValue(float plainValue);
-    juce::PopupMenu buildMenu() const;
-    void onMenuResult(int result);
-
-    int currentEntry() const { return Qorv::ChoiceSupport::entryOf(storedValue); }
-
 private:
-    const juce::StringArray entryNames;
     const std::vector<const juce::Image*> entryPictures;
-    float storedValue = 0.0f;
-    std::unique_ptr<juce::ParameterAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvWaveDropdown)
 };

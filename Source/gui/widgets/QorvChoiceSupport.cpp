@@ -52,3 +52,37 @@ void QorvMenuWidget::showMenu(juce::PopupMenu menu, const juce::PopupMenu::Optio
 {
     menu.showMenuAsync(options, std::move(onResult));
 }
+
+QorvEntryMenuControl::QorvEntryMenuControl(juce::AudioProcessorValueTreeState& tree, const juce::String& id,
+                                           juce::StringArray entryTexts, MenuStyle style)
+    : entries(std::move(entryTexts)), menuStyle(std::move(style))
+{
+    attachment = Qorv::ChoiceSupport::attach(tree, id, [this](float v) { onParameterValue(v); });
+}
+
+void QorvEntryMenuControl::onParameterValue(float plainValue)
+{
+    storedValue = plainValue;
+    repaint();
+}
+
+juce::PopupMenu QorvEntryMenuControl::buildMenu() const
+{
+    return Qorv::ChoiceSupport::buildEntryMenu(entries, currentEntry(), menuStyle.header);
+}
+
+void QorvEntryMenuControl::onMenuResult(int result)
+{
+    Qorv::ChoiceSupport::applyEntryResult(attachment.get(), result);
+}
+
+void QorvEntryMenuControl::mouseDown(const juce::MouseEvent& e)
+{
+    // The right button belongs to the editor's MIDI-learn menu.
+    if (e.mods.isPopupMenu())
+        return;
+    auto options = juce::PopupMenu::Options().withTargetComponent(this);
+    if (menuStyle.asWideAsControl)
+        options = options.withMinimumWidth(getWidth());
+    showMenu(buildMenu(), options, resultCallback(*this, &QorvEntryMenuControl::onMenuResult));
+}

@@ -52,3 +52,34 @@ protected:
         };
     }
 };
+
+// A control bound to one choice parameter whose click offers all of its entries in a menu; a chosen entry becomes the
+// parameter's value as one complete gesture. Subclasses draw it and set its identity (component ID, tooltip).
+class QorvEntryMenuControl : public QorvMenuWidget
+{
+public:
+    struct MenuStyle
+    {
+        juce::String header;          // a section header above the entries, none when empty
+        bool asWideAsControl = false; // the menu at least as wide as the control
+    };
+
+    void mouseDown(const juce::MouseEvent& e) override;
+
+    void onParameterValue(float plainValue);
+    juce::PopupMenu buildMenu() const;
+    void onMenuResult(int result);
+
+    int currentEntry() const { return Qorv::ChoiceSupport::entryOf(storedValue); }
+    const juce::StringArray& getEntries() const { return entries; }
+
+protected:
+    QorvEntryMenuControl(juce::AudioProcessorValueTreeState& tree, const juce::String& id, juce::StringArray entries,
+                         MenuStyle style);
+
+private:
+    const juce::StringArray entries;
+    const MenuStyle menuStyle;
+    float storedValue = 0.0f;
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+};

@@ -14,9 +14,8 @@ const juce::Colour red{0xffff0000};
 const juce::Colour barWhite{0x8cffffff};
 const juce::Colour barPink{0x8cff0040};
 
-juce::String shownText(const juce::StringArray& entries, const juce::String& placeholder, float storedValue)
+juce::String shownText(const juce::StringArray& entries, const juce::String& placeholder, int entry)
 {
-    const int entry = Choice::entryOf(storedValue);
     if (entry < 1)
         return placeholder;
     return entry < entries.size() ? entries[entry] : juce::String();
@@ -49,39 +48,15 @@ bool withinTolerance(juce::Colour a, juce::Colour b, int tolerance)
 //==============================================================================
 QorvModSource::QorvModSource(juce::AudioProcessorValueTreeState& tree, const juce::String& sourceId,
                              juce::StringArray texts, juce::String placeholderText)
-    : entryTexts(std::move(texts)), placeholder(std::move(placeholderText))
+    : QorvEntryMenuControl(tree, sourceId, std::move(texts), {placeholderText, false}),
+      placeholder(std::move(placeholderText))
 {
-    sourceAttachment = Choice::attach(tree, sourceId, [this](float v) { onParameterValue(v); });
     setTooltip("Mod matrix source - click to pick what drives this slot");
-}
-
-void QorvModSource::onParameterValue(float plainValue)
-{
-    storedSource = plainValue;
-    repaint();
 }
 
 juce::String QorvModSource::getShownText() const
 {
-    return shownText(entryTexts, placeholder, storedSource);
-}
-
-juce::PopupMenu QorvModSource::buildSourceMenu() const
-{
-    return Choice::buildEntryMenu(entryTexts, Choice::entryOf(storedSource), placeholder);
-}
-
-void QorvModSource::onMenuResult(int result)
-{
-    Choice::applyEntryResult(sourceAttachment.get(), result);
-}
-
-void QorvModSource::mouseDown(const juce::MouseEvent& e)
-{
-    if (e.mods.isPopupMenu())
-        return;
-    showMenu(buildSourceMenu(), juce::PopupMenu::Options().withTargetComponent(this),
-             resultCallback(*this, &QorvModSource::onMenuResult));
+    return shownText(getEntries(), placeholder, currentEntry());
 }
 
 void QorvModSource::paint(juce::Graphics& g)
@@ -119,7 +94,7 @@ void QorvModDest::onAmountValue(float plainAmount)
 
 juce::String QorvModDest::getShownText() const
 {
-    return shownText(entryTexts, placeholder, storedDestination);
+    return shownText(entryTexts, placeholder, Choice::entryOf(storedDestination));
 }
 
 juce::PopupMenu QorvModDest::buildDestinationMenu() const

@@ -7,28 +7,20 @@
 // The two text fields of a modulation slot. They carry fixed tooltips and no component ID, so the editor's
 // MIDI-learn menu leaves them alone; a right-click changes nothing except the destination's zeroing of its amount.
 
-// Shows the slot's source; a click offers the source list.
-class QorvModSource : public QorvMenuWidget
+// Shows the slot's source; a click offers the source list under the placeholder as its header.
+class QorvModSource : public QorvEntryMenuControl
 {
 public:
     QorvModSource(juce::AudioProcessorValueTreeState& tree, const juce::String& sourceId, juce::StringArray entryTexts,
                   juce::String placeholder);
 
-    void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
-
-    void onParameterValue(float plainValue);
-    juce::PopupMenu buildSourceMenu() const;
-    void onMenuResult(int result);
 
     // "Off" and values below it read as the placeholder; an index beyond the entries reads empty.
     juce::String getShownText() const;
 
 private:
-    const juce::StringArray entryTexts;
     const juce::String placeholder;
-    float storedSource = 0.0f;
-    std::unique_ptr<juce::ParameterAttachment> sourceAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvModSource)
 };
