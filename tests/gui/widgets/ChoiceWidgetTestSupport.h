@@ -140,7 +140,7 @@ inline int countOpaque(const juce::Image& image, juce::Rectangle<int> area)
 class WidgetTest : public ::testing::Test
 {
 protected:
-    juce::AudioProcessorValueTreeState& tree() { return processor.apvts; }
+    juce::AudioProcessorValueTreeState& tree() { return processor.getParameterTree(); }
     float value(const juce::String& id) { return plainValue(processor, id); }
     void set(const juce::String& id, float v) { setPlain(processor, id, v); }
     juce::RangedAudioParameter& parameter(const juce::String& id) { return param(processor, id); }

@@ -91,7 +91,7 @@ TEST_F(ChoiceControls, TooltipNamesTheChoiceOnlyForAValidIndex)
     EXPECT_EQ(makeChoiceButton(tree(), "noise_color", 1)->getTooltip(), "Noise Color: Pink");
     EXPECT_EQ(makeChoiceButton(tree(), "noise_color", 3)->getTooltip(), "Noise Color");
     EXPECT_EQ(makeChoiceButton(tree(), "noise_color", -1)->getTooltip(), "Noise Color");
-    EXPECT_EQ(makeFilterTypeDropdown(tree(), getFilterTypeChoices())->getTooltip(), "Filter Type");
+    EXPECT_EQ(makeFilterTypeDropdown(tree(), Qorv::choiceLabels<Qorv::FilterType>())->getTooltip(), "Filter Type");
 }
 
 TEST_F(ChoiceControls, AnIdentifierWithoutParameterBindsNothing)
@@ -113,7 +113,7 @@ TEST_F(ChoiceControls, AnIdentifierWithoutParameterBindsNothing)
 
 TEST_F(ChoiceControls, DropdownMenuListsTheEntriesWithTheCurrentTicked)
 {
-    MenuCatcher<QorvDropdown> dropdown(tree(), "filter_type", getFilterTypeChoices());
+    MenuCatcher<QorvDropdown> dropdown(tree(), "filter_type", Qorv::choiceLabels<Qorv::FilterType>());
     dropdown.setBounds(638, 474, 60, 20);
     set("filter_type", 2.0f);
 
@@ -130,7 +130,7 @@ TEST_F(ChoiceControls, DropdownMenuListsTheEntriesWithTheCurrentTicked)
     for (int i = 0; i < 5; ++i)
     {
         EXPECT_EQ(items[(size_t)i].id, i + 1);
-        EXPECT_EQ(items[(size_t)i].text, getFilterTypeChoices()[i]);
+        EXPECT_EQ(items[(size_t)i].text, Qorv::choiceLabels<Qorv::FilterType>()[i]);
         EXPECT_TRUE(items[(size_t)i].enabled);
         EXPECT_EQ(items[(size_t)i].ticked, i == 2);
         EXPECT_FALSE(items[(size_t)i].header);
@@ -152,8 +152,8 @@ TEST_F(ChoiceControls, MenuResultSetsTheEntryAsOneGesture)
         SCOPED_TRACE(c.result);
         set("filter_type", 2.0f);
         set("lfo1_shape", 2.0f);
-        auto dropdown = makeFilterTypeDropdown(tree(), getFilterTypeChoices());
-        auto wave = makeLfoShapeDropdown(tree(), "lfo1_shape", getLfoShapeChoices(), {});
+        auto dropdown = makeFilterTypeDropdown(tree(), Qorv::choiceLabels<Qorv::FilterType>());
+        auto wave = makeLfoShapeDropdown(tree(), "lfo1_shape", Qorv::choiceLabels<Qorv::LfoShape>(), {});
         HostLog filterLog(parameter("filter_type")), shapeLog(parameter("lfo1_shape"));
 
         dropdown->onMenuResult(c.result);
@@ -169,9 +169,10 @@ TEST_F(ChoiceControls, MenuResultSetsTheEntryAsOneGesture)
 TEST_F(ChoiceControls, MenuCallbackAfterTheDropdownIsGoneDoesNothing)
 {
     set("filter_type", 1.0f);
-    auto dropdown = std::make_unique<MenuCatcher<QorvDropdown>>(tree(), "filter_type", getFilterTypeChoices());
-    auto wave = std::make_unique<MenuCatcher<QorvWaveDropdown>>(tree(), "lfo2_shape", getLfoShapeChoices(),
-                                                                std::vector<const juce::Image*>(7, nullptr));
+    auto dropdown =
+        std::make_unique<MenuCatcher<QorvDropdown>>(tree(), "filter_type", Qorv::choiceLabels<Qorv::FilterType>());
+    auto wave = std::make_unique<MenuCatcher<QorvWaveDropdown>>(
+        tree(), "lfo2_shape", Qorv::choiceLabels<Qorv::LfoShape>(), std::vector<const juce::Image*>(7, nullptr));
     click(*dropdown, {1, 1});
     click(*wave, {1, 1});
     ASSERT_EQ(dropdown->shown.size(), 1u);
@@ -212,7 +213,7 @@ TEST_F(ChoiceControls, DropdownDrawsBoxTextAndChevronWhereTheArrowFits)
          {Case{60, 1.0f, true, 51}, Case{60, 7.0f, false, 51}, Case{18, 1.0f, false, 9}, Case{8, 1.0f, false, 4}})
     {
         SCOPED_TRACE(c.width);
-        QorvDropdown dropdown(tree(), "filter_type", getFilterTypeChoices());
+        QorvDropdown dropdown(tree(), "filter_type", Qorv::choiceLabels<Qorv::FilterType>());
         dropdown.setBounds(0, 0, c.width, 20);
         dropdown.onParameterValue(c.value);
         const auto image = snapshot(dropdown);
@@ -234,7 +235,7 @@ TEST_F(ChoiceControls, WaveDropdownDrawsTheCurrentPictureCentredAndStillOffersAl
     const auto yellow = solidPicture(71, 21, juce::Colours::yellow);
     const juce::Image invalid;
     std::vector<const juce::Image*> pictures{nullptr, &blue, &yellow, &invalid, nullptr, nullptr, nullptr};
-    MenuCatcher<QorvWaveDropdown> wave(tree(), "lfo1_shape", getLfoShapeChoices(), pictures);
+    MenuCatcher<QorvWaveDropdown> wave(tree(), "lfo1_shape", Qorv::choiceLabels<Qorv::LfoShape>(), pictures);
     wave.setBounds(906, 531, 71, 21);
 
     struct Case

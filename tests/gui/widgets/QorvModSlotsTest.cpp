@@ -20,9 +20,9 @@ class ModSlots : public WidgetTest
 protected:
     std::unique_ptr<MenuCatcher<QorvModDest>> makeDest(int slot = 1)
     {
-        auto dest = std::make_unique<MenuCatcher<QorvModDest>>(tree(), ParamIDs::modSlotDestID(slot),
-                                                               ParamIDs::modSlotAmountID(slot),
-                                                               getModDestinationChoices(), "DESTINATION");
+        auto dest = std::make_unique<MenuCatcher<QorvModDest>>(
+            tree(), ParamIDs::modSlotDestID(slot), ParamIDs::modSlotAmountID(slot),
+            Qorv::choiceLabels<Qorv::ModDestination>(), "DESTINATION");
         dest->setBounds(slotBounds);
         return dest;
     }
@@ -141,7 +141,8 @@ TEST_F(ModSlots, MenusListTheEntriesUnderTheirPlaceholderAndSetTheChoice)
 {
     set(ParamIDs::modSlotSourceID(1), 3.0f);
     set(ParamIDs::modSlotDestID(1), 13.0f);
-    MenuCatcher<QorvModSource> source(tree(), ParamIDs::modSlotSourceID(1), getModSourceChoices(), "SOURCE");
+    MenuCatcher<QorvModSource> source(tree(), ParamIDs::modSlotSourceID(1), Qorv::choiceLabels<Qorv::ModSource>(),
+                                      "SOURCE");
     source.setBounds(29, 709, 124, 25);
     auto dest = makeDest();
 
@@ -161,9 +162,10 @@ TEST_F(ModSlots, MenusListTheEntriesUnderTheirPlaceholderAndSetTheChoice)
         juce::String header;
         int ticked;
     };
-    for (const auto& c :
-         {Case{&source, source.shown[0].menu, source.shown[0].options, getModSourceChoices(), "SOURCE", 3},
-          Case{dest.get(), dest->shown[0].menu, dest->shown[0].options, getModDestinationChoices(), "DESTINATION", 13}})
+    for (const auto& c : {Case{&source, source.shown[0].menu, source.shown[0].options,
+                               Qorv::choiceLabels<Qorv::ModSource>(), "SOURCE", 3},
+                          Case{dest.get(), dest->shown[0].menu, dest->shown[0].options,
+                               Qorv::choiceLabels<Qorv::ModDestination>(), "DESTINATION", 13}})
     {
         SCOPED_TRACE(c.header);
         EXPECT_EQ(c.options.getTargetComponent(), c.widget);
@@ -206,7 +208,7 @@ TEST_F(ModSlots, MenuCallbackAfterTheSlotIsGoneDoesNothing)
 {
     auto dest = makeDest();
     auto source = std::make_unique<MenuCatcher<QorvModSource>>(tree(), ParamIDs::modSlotSourceID(1),
-                                                               getModSourceChoices(), "SOURCE");
+                                                               Qorv::choiceLabels<Qorv::ModSource>(), "SOURCE");
     click(*dest, {5, 5});
     click(*source, {5, 5});
     ASSERT_EQ(dest->shown.size(), 1u);
