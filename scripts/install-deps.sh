@@ -9,6 +9,7 @@ packages=(
     libxcursor-dev libgl-dev
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libogg-dev libvorbis-dev
     libgtest-dev googletest libbenchmark-dev
+    libxsimd-dev
     clang libclang-rt-14-dev llvm
     xvfb xauth
 )

@@ -41,21 +41,17 @@ public:
 
     inline float processSample(float x) noexcept;
 
-    // A voice's stereo pair for a whole step: per-sample coefficients (a1, a2, a3 and k of the shared cutoff and
-    // resonance) and drive-stage gain and correction, as processSample would use them sample by sample.
-    struct PairSettings
+    // The drive stage: tanh of the input times the drive gain, times the gain's loudness correction. T is float or
+    // simd::Vec (the voice's two channels side by side).
+    template <typename T> static T driveStage(T x, T gain, T correction) noexcept
     {
-        const float* a1;
-        const float* a2;
-        const float* a3;
-        const float* k;
-        const float* driveGain;
-        const float* driveCorrection;
-    };
-    // Filters left and right in place through the two filters (of one mode, left's): the same arithmetic as
-    // processSample on each, the two channels side by side in one vector.
-    static void processPair(VoiceFilter& left, VoiceFilter& right, float* l, float* r, int numSamples,
-                            const PairSettings& settings) noexcept;
+        return fastTanh(gain * x) * correction;
+    }
+    // One sample y (after the drive stage) through the state-variable filter of one mode, with the integrator
+    // states ic1..ic4 (ic3 and ic4 only for the second stage of LowPass24).
+    template <int mode, typename T>
+    static inline T tick(T y, T a1, T a2, T a3, T k, T& ic1, T& ic2, T& ic3, T& ic4) noexcept;
+
     // Recomputes the drive stage's gain if the drive was changed since (processSample does it itself).
     void applyDrive() noexcept
     {
@@ -116,33 +112,41 @@ inline float VoiceFilter::processSample(float x) noexcept
 
     if (drive != driveComputedFor)
         setDrive(drive);
-    const float y = fastTanh(driveGain * x) * driveCorrection;
-
-    const float e = y - ic2;
-    const float band = a1 * ic1 + a2 * e;
-    const float low = ic2 + a2 * ic1 + a3 * e;
-    ic1 = 2.0f * band - ic1;
-    ic2 = 2.0f * low - ic2;
+    const float y = driveStage(x, driveGain, driveCorrection);
 
     switch (mode)
     {
         case LowPass12:
-            return low;
+            return tick<LowPass12>(y, a1, a2, a3, k, ic1, ic2, ic3, ic4);
         case LowPass24:
-        {
-            const float e2 = low - ic4;
-            const float band2 = a1 * ic3 + a2 * e2;
-            const float low2 = ic4 + a2 * ic3 + a3 * e2;
-            ic3 = 2.0f * band2 - ic3;
-            ic4 = 2.0f * low2 - ic4;
-            return low2;
-        }
+            return tick<LowPass24>(y, a1, a2, a3, k, ic1, ic2, ic3, ic4);
         case HighPass:
-            return y - k * band - low;
+            return tick<HighPass>(y, a1, a2, a3, k, ic1, ic2, ic3, ic4);
         case BandPass:
-            return band;
+            return tick<BandPass>(y, a1, a2, a3, k, ic1, ic2, ic3, ic4);
         default:
-            return low + (y - k * band - low);
+            return tick<Notch>(y, a1, a2, a3, k, ic1, ic2, ic3, ic4);
     }
+}
+
+template <int mode, typename T>
+inline T VoiceFilter::tick(T y, T a1, T a2, T a3, T k, T& ic1, T& ic2, T& ic3, T& ic4) noexcept
+{
+    const T e = y - ic2;
+    const T band = a1 * ic1 + a2 * e;
+    const T low = ic2 + a2 * ic1 + a3 * e;
+    ic1 = T(2.0f) * band - ic1;
+    ic2 = T(2.0f) * low - ic2;
+
+    if constexpr (mode == LowPass12)
+        return low;
+    else if constexpr (mode == LowPass24)
+        return tick<LowPass12>(low, a1, a2, a3, k, ic3, ic4, ic3, ic4);
+    else if constexpr (mode == HighPass)
+        return y - k * band - low;
+    else if constexpr (mode == BandPass)
+        return band;
+    else
+        return low + (y - k * band - low);
 }
 } // namespace Qorv

@@ -81,30 +81,6 @@ void followDetune(UnisonEnsemble& osc, float detune) noexcept
     if (change >= step || (change > 0.0f && (detune == 0.0f || detune == 1.0f)))
         osc.setDetune(detune);
 }
-
-// Both filters of a voice always share cutoff and resonance: the tangent is computed once for the left filter and
-// its coefficients copied to the right one. A modulated cutoff is followed once it has moved by 1/1024 of itself
-// (under 2 cents), a modulated resonance once it has moved by 1/1024 (of its 0..1 range), and either at once when
-// it reaches an end of its range, so that a sweeping envelope does not cost a tangent every sample.
-void setFilterPair(VoiceFilter& left, VoiceFilter& right, float cutoff, float resonance) noexcept
-{
-    constexpr float tolerance = 1.0f / 1024.0f;
-    const bool cutoffHeld =
-        std::abs(cutoff - left.cutoff) < left.cutoff * tolerance &&
-        (cutoff == left.cutoff || (cutoff != VoiceFilter::minimumCutoff && cutoff != VoiceFilter::maximumCutoff));
-    const bool resonanceHeld = std::abs(resonance - left.resonance) < tolerance &&
-                               (resonance == left.resonance || (resonance != 0.0f && resonance != 1.0f));
-    if (cutoffHeld && resonanceHeld)
-        return;
-    left.setCutoffAndResonance(cutoff, resonance);
-    right.cutoff = left.cutoff;
-    right.resonance = left.resonance;
-    right.g = left.g;
-    right.k = left.k;
-    right.a1 = left.a1;
-    right.a2 = left.a2;
-    right.a3 = left.a3;
-}
 } // namespace
 
 QorvVoice::QorvVoice()
@@ -132,8 +108,7 @@ void QorvVoice::prepareMembers(double newSampleRate)
     wavetableOsc2.prepare(sampleRate);
     subOsc.prepare(sampleRate);
     noise.prepare(sampleRate);
-    filterLeft.prepare(sampleRate);
-    filterRight.prepare(sampleRate);
+    filters.prepare(sampleRate);
     ampEnvelope.prepare(sampleRate);
     filterEnvelope.prepare(sampleRate);
     modEnvelope.prepare(sampleRate);
@@ -177,8 +152,7 @@ void QorvVoice::startNote(int midiNoteNumber, float velocity, juce::SynthesiserS
     analogOsc2.setPulseWidth(slot2.pulseWidth);
 
     noise.reset();
-    filterLeft.reset();
-    filterRight.reset();
+    filters.reset();
     subOsc.resetPhase();
 
     // The previous note's amount and rate modulation must not reach this note's first sample.
@@ -396,8 +370,7 @@ void QorvVoice::updateParameters()
     ringLevel = clampFinite(p.ringLevel.get(), 0.0f, 1.0f);
 
     const int filterMode = truncated(p.filterType.get(), 0, VoiceFilter::Notch);
-    filterLeft.setMode(filterMode);
-    filterRight.setMode(filterMode);
+    filters.setMode(filterMode);
     filterCutoff = clampFinite(p.filterCutoff.get(), VoiceFilter::minimumCutoff, VoiceFilter::maximumCutoff, 8000.0f);
     filterResonance = clamp01(p.filterResonance.get());
     filterDrive = clamp01(p.filterDrive.get());
@@ -648,9 +621,9 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
     const bool cutoffMoves = modCutoff || modEnvAmount || envAmount != 0.0f;
     const auto clampCutoff = [](float hz)
     { return hz > VoiceFilter::minimumCutoff ? std::min(hz, VoiceFilter::maximumCutoff) : VoiceFilter::minimumCutoff; };
-    setFilterPair(filterLeft, filterRight, clampCutoff(trackedCutoff), filterResonance);
+    filters.setCutoffAndResonance(clampCutoff(trackedCutoff), filterResonance);
     if (!modDrive)
-        filterLeft.drive = filterRight.drive = filterDrive;
+        filters.setDrive(filterDrive);
 
     for (int i = 0; i < n; ++i)
     {
@@ -663,13 +636,13 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
                                           : envAmount);
             if (modCutoff)
                 octaves += cutoffOctavesPerUnit * sums(modDestFilterCutoff);
-            const float cutoff = cutoffMoves ? clampCutoff(trackedCutoff * fastExp2(octaves)) : filterLeft.cutoff;
+            const float cutoff = cutoffMoves ? clampCutoff(trackedCutoff * fastExp2(octaves)) : filters.getCutoff();
             const float resonance =
                 modResonance ? clamp01(filterResonance + sums(modDestFilterResonance)) : filterResonance;
-            setFilterPair(filterLeft, filterRight, cutoff, resonance);
+            filters.setCutoffAndResonance(cutoff, resonance);
         }
         if (modDrive)
-            filterLeft.drive = filterRight.drive = clamp01(filterDrive + sums(modDestFilterDrive));
+            filters.setDrive(clamp01(filterDrive + sums(modDestFilterDrive)));
 
         float left1 = 0.0f, right1 = 0.0f, left2 = 0.0f, right2 = 0.0f;
         if (audible1)
@@ -715,20 +688,12 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
         }
 
         // The filter pair runs after the loop over the whole step, with the coefficients of each sample.
-        filterLeft.applyDrive();
         mixLeft[i] = inLeft;
         mixRight[i] = inRight;
-        filterA1[i] = filterLeft.a1;
-        filterA2[i] = filterLeft.a2;
-        filterA3[i] = filterLeft.a3;
-        filterK[i] = filterLeft.k;
-        driveGains[i] = filterLeft.getDriveGain();
-        driveCorrections[i] = filterLeft.getDriveCorrection();
+        filters.setRow(i);
     }
 
-    VoiceFilter::processPair(filterLeft, filterRight, mixLeft, mixRight, n,
-                             {filterA1, filterA2, filterA3, filterK, driveGains, driveCorrections});
-    filterRight.applyDrive();
+    filters.process(mixLeft, mixRight, n);
     for (int i = 0; i < n; ++i)
     {
         const float gain = ampLevels[i] * outputGain;

@@ -2,10 +2,10 @@
 
 #include "engine/dsp/AnalogOscillator.h"
 #include "engine/dsp/Envelope.h"
+#include "engine/dsp/FilterPair.h"
 #include "engine/dsp/Lfo.h"
 #include "engine/dsp/NoiseSource.h"
 #include "engine/dsp/SubOscillator.h"
-#include "engine/dsp/VoiceFilter.h"
 #include "engine/dsp/WavetableOscillator.h"
 #include "engine/synth/ModMatrix.h"
 #include "engine/synth/VoiceParameters.h"
@@ -34,6 +34,7 @@ public:
     // block does not stair-step it), and the oscillators render a step one unison voice at a time.
     static constexpr int stepSize = WavetableOscillator::maxBlockSize;
     static_assert(stepSize <= AnalogOscillator::maxBlockSize, "the analog oscillator renders whole steps");
+    static_assert(stepSize <= FilterPair::maxStepSize, "the filter pair filters whole steps");
     static constexpr float minimumGlideTime = 0.001f;
     static constexpr float outputGain = 0.5f;
 
@@ -87,7 +88,7 @@ public:
     WavetableOscillator wavetableOsc1, wavetableOsc2;
     SubOscillator subOsc;
     NoiseSource noise;
-    VoiceFilter filterLeft, filterRight;
+    FilterPair filters;
     Envelope ampEnvelope, filterEnvelope, modEnvelope;
     Lfo lfo1, lfo2;
 
@@ -166,9 +167,7 @@ private:
     std::uint32_t rowsTargetMask = 0; // the matrix's targets when destSums was last cleared
     float slotPitch[stepSize] = {}, slotPosition[stepSize] = {}, slotWarp[stepSize] = {}, slotWidth[stepSize] = {};
     float slotLeft1[stepSize] = {}, slotRight1[stepSize] = {}, slotLeft2[stepSize] = {}, slotRight2[stepSize] = {};
-    // The filter pair's input and settings per sample.
+    // The filter pair's input per sample.
     float mixLeft[stepSize] = {}, mixRight[stepSize] = {};
-    float filterA1[stepSize] = {}, filterA2[stepSize] = {}, filterA3[stepSize] = {}, filterK[stepSize] = {};
-    float driveGains[stepSize] = {}, driveCorrections[stepSize] = {};
 };
 } // namespace Qorv

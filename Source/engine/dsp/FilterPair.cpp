@@ -1,0 +1,105 @@
+#include "engine/dsp/FilterPair.h"
+
+#include "core/foundation/Simd.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Qorv
+{
+void FilterPair::prepare(double sampleRate) noexcept
+{
+    left.prepare(sampleRate);
+    right.prepare(sampleRate);
+}
+
+void FilterPair::reset() noexcept
+{
+    left.reset();
+    right.reset();
+}
+
+void FilterPair::setMode(int mode) noexcept
+{
+    left.setMode(mode);
+    right.setMode(mode);
+}
+
+void FilterPair::setCutoffAndResonance(float cutoff, float resonance) noexcept
+{
+    constexpr float tolerance = 1.0f / 1024.0f;
+    const bool cutoffHeld =
+        std::abs(cutoff - left.cutoff) < left.cutoff * tolerance &&
+        (cutoff == left.cutoff || (cutoff != VoiceFilter::minimumCutoff && cutoff != VoiceFilter::maximumCutoff));
+    const bool resonanceHeld = std::abs(resonance - left.resonance) < tolerance &&
+                               (resonance == left.resonance || (resonance != 0.0f && resonance != 1.0f));
+    if (cutoffHeld && resonanceHeld)
+        return;
+    left.setCutoffAndResonance(cutoff, resonance);
+    right.copyCoefficientsFrom(left);
+}
+
+void FilterPair::setRow(int i) noexcept
+{
+    left.applyDrive();
+    a1[i] = left.a1;
+    a2[i] = left.a2;
+    a3[i] = left.a3;
+    k[i] = left.k;
+    driveGain[i] = left.getDriveGain();
+    driveCorrection[i] = left.getDriveCorrection();
+}
+
+void FilterPair::process(float* leftSamples, float* rightSamples, int numSamples) noexcept
+{
+    numSamples = std::clamp(numSamples, 0, maxStepSize);
+    switch (left.mode)
+    {
+        case VoiceFilter::LowPass12:
+            processIn<VoiceFilter::LowPass12>(leftSamples, rightSamples, numSamples);
+            break;
+        case VoiceFilter::LowPass24:
+            processIn<VoiceFilter::LowPass24>(leftSamples, rightSamples, numSamples);
+            break;
+        case VoiceFilter::HighPass:
+            processIn<VoiceFilter::HighPass>(leftSamples, rightSamples, numSamples);
+            break;
+        case VoiceFilter::BandPass:
+            processIn<VoiceFilter::BandPass>(leftSamples, rightSamples, numSamples);
+            break;
+        case VoiceFilter::Notch:
+            processIn<VoiceFilter::Notch>(leftSamples, rightSamples, numSamples);
+            break;
+        default:
+            break;
+    }
+    // The right filter stays a complete filter of its own, its drive stage computed like the left one's.
+    right.applyDrive();
+}
+
+template <int mode> void FilterPair::processIn(float* l, float* r, int numSamples) noexcept
+{
+    using simd::Vec;
+    // Lane 0 left, lane 1 right.
+    Vec ic1 = simd::lanes(left.ic1, right.ic1, 0.0f, 0.0f);
+    Vec ic2 = simd::lanes(left.ic2, right.ic2, 0.0f, 0.0f);
+    Vec ic3 = simd::lanes(left.ic3, right.ic3, 0.0f, 0.0f);
+    Vec ic4 = simd::lanes(left.ic4, right.ic4, 0.0f, 0.0f);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const Vec x = simd::lanes(l[i], r[i], 0.0f, 0.0f);
+        const Vec y = VoiceFilter::driveStage(x, Vec(driveGain[i]), Vec(driveCorrection[i]));
+        const Vec out = VoiceFilter::tick<mode>(y, Vec(a1[i]), Vec(a2[i]), Vec(a3[i]), Vec(k[i]), ic1, ic2, ic3, ic4);
+        l[i] = simd::firstLane(out);
+        r[i] = simd::secondLane(out);
+    }
+    left.ic1 = simd::firstLane(ic1);
+    right.ic1 = simd::secondLane(ic1);
+    left.ic2 = simd::firstLane(ic2);
+    right.ic2 = simd::secondLane(ic2);
+    left.ic3 = simd::firstLane(ic3);
+    right.ic3 = simd::secondLane(ic3);
+    left.ic4 = simd::firstLane(ic4);
+    right.ic4 = simd::secondLane(ic4);
+}
+} // namespace Qorv
