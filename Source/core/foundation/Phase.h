@@ -9,7 +9,11 @@ namespace Qorv
 // T is float, double or simd::Vec; in a vector every lane is reduced by its own whole cycles (none below 1).
 template <typename T> inline void wrapPhase(T& phase) noexcept
 {
-    if (simd::anyLane(phase >= T(1)))
+    // Below 1 the whole part is 0: a scalar skips the floor there (a library call without SSE4.1), a vector subtracts
+    // every lane's whole part rather than branch on its lanes.
+    if constexpr (simd::isVector<T>)
+        phase = phase - simd::floorNonNegative(phase);
+    else if (phase >= T(1))
         phase = phase - simd::floorNonNegative(phase);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 // The engine's one vector layer. A law is written once, as a template over its lane type: float for one value,
 // simd::Vec for `width` values side by side. Every primitive below exists for both and gives the same result lane
@@ -122,6 +123,9 @@ constexpr bool usesSse2 = false;
 // The vector width: every loop that steps by it and every array that holds whole vectors derives from this.
 constexpr int width = (int)Vec::size;
 static_assert(width == 4 && sizeof(Vec) == 16 && alignof(Vec) == 16, "both vector forms share one layout");
+
+// Whether T holds several lanes (a law may pick the cheaper of two equal ways for each).
+template <typename T> constexpr bool isVector = std::is_same_v<T, Vec>;
 
 //==============================================================================
 // Both lane types.

@@ -25,31 +25,6 @@ void FilterPair::setMode(int mode) noexcept
     right.setMode(mode);
 }
 
-void FilterPair::setCutoffAndResonance(float cutoff, float resonance) noexcept
-{
-    constexpr float tolerance = 1.0f / 1024.0f;
-    const bool cutoffHeld =
-        std::abs(cutoff - left.cutoff) < left.cutoff * tolerance &&
-        (cutoff == left.cutoff || (cutoff != VoiceFilter::minimumCutoff && cutoff != VoiceFilter::maximumCutoff));
-    const bool resonanceHeld = std::abs(resonance - left.resonance) < tolerance &&
-                               (resonance == left.resonance || (resonance != 0.0f && resonance != 1.0f));
-    if (cutoffHeld && resonanceHeld)
-        return;
-    left.setCutoffAndResonance(cutoff, resonance);
-    right.copyCoefficientsFrom(left);
-}
-
-void FilterPair::setRow(int i) noexcept
-{
-    left.applyDrive();
-    a1[i] = left.a1;
-    a2[i] = left.a2;
-    a3[i] = left.a3;
-    k[i] = left.k;
-    driveGain[i] = left.getDriveGain();
-    driveCorrection[i] = left.getDriveCorrection();
-}
-
 void FilterPair::process(float* leftSamples, float* rightSamples, int numSamples) noexcept
 {
     numSamples = std::clamp(numSamples, 0, maxStepSize);

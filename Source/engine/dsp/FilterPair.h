@@ -2,6 +2,8 @@
 
 #include "engine/dsp/VoiceFilter.h"
 
+#include <cmath>
+
 namespace Qorv
 {
 // The voice's stereo filter: two VoiceFilters that always share mode, cutoff, resonance and drive. The voice sets
@@ -22,11 +24,11 @@ public:
     // cutoff is followed once it has moved by 1/1024 of itself (under 2 cents), a changing resonance once it has
     // moved by 1/1024 (of its 0..1 range), and either at once when it reaches an end of its range, so that a
     // sweeping envelope does not cost a tangent every sample.
-    void setCutoffAndResonance(float cutoff, float resonance) noexcept;
+    inline void setCutoffAndResonance(float cutoff, float resonance) noexcept;
     void setDrive(float drive) noexcept { left.drive = right.drive = drive; }
 
     // Row i (below maxStepSize) of the step takes the current settings.
-    void setRow(int i) noexcept;
+    inline void setRow(int i) noexcept;
     // Filters numSamples (at most maxStepSize) of left and right in place with rows 0 to numSamples - 1. An unknown
     // mode passes the input unchanged.
     void process(float* leftSamples, float* rightSamples, int numSamples) noexcept;
@@ -46,4 +48,29 @@ private:
     float a1[maxStepSize] = {}, a2[maxStepSize] = {}, a3[maxStepSize] = {}, k[maxStepSize] = {};
     float driveGain[maxStepSize] = {}, driveCorrection[maxStepSize] = {};
 };
+
+inline void FilterPair::setCutoffAndResonance(float cutoff, float resonance) noexcept
+{
+    constexpr float tolerance = 1.0f / 1024.0f;
+    const bool cutoffHeld =
+        std::abs(cutoff - left.cutoff) < left.cutoff * tolerance &&
+        (cutoff == left.cutoff || (cutoff != VoiceFilter::minimumCutoff && cutoff != VoiceFilter::maximumCutoff));
+    const bool resonanceHeld = std::abs(resonance - left.resonance) < tolerance &&
+                               (resonance == left.resonance || (resonance != 0.0f && resonance != 1.0f));
+    if (cutoffHeld && resonanceHeld)
+        return;
+    left.setCutoffAndResonance(cutoff, resonance);
+    right.copyCoefficientsFrom(left);
+}
+
+inline void FilterPair::setRow(int i) noexcept
+{
+    left.applyDrive();
+    a1[i] = left.a1;
+    a2[i] = left.a2;
+    a3[i] = left.a3;
+    k[i] = left.k;
+    driveGain[i] = left.getDriveGain();
+    driveCorrection[i] = left.getDriveCorrection();
+}
 } // namespace Qorv
