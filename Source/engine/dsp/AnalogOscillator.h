@@ -43,9 +43,6 @@ public:
     // One unison voice's value at its phase with dt as the edge-correction step, then its phase advances by dt.
     inline float renderVoiceSample(UnisonVoice& voice, float dt) noexcept;
 
-    // Residual of the band-limited step around an edge at t = 0 (and t = 1) for a step of dt per sample.
-    static float polyBlep(float t, float dt) noexcept { return Qorv::polyBlep(t, dt); }
-
     // The value of a shape (Saw, Square, Triangle) at phase p with dt as the edge-correction step. T is float or
     // simd::Vec (consecutive samples of one unison voice).
     template <int shape, typename T> static inline T shapeValue(T p, T dt, T width) noexcept;

@@ -1,6 +1,7 @@
 #include "engine/synth/QorvVoice.h"
 
 #include "core/foundation/FastExp.h"
+#include "core/foundation/PanLaw.h"
 #include "core/foundation/SafeMath.h"
 #include "engine/synth/QorvSound.h"
 #include "engine/wavetable/WavetableBank.h"
@@ -41,22 +42,6 @@ float pitchWheelToBend(int wheel) noexcept
     return (float)(juce::jlimit(0, 16383, wheel) - 8192) / 8192.0f;
 }
 
-// Constant-power pan for -1..1: left = cos and right = sin of the angle (pan + 1) pi / 4. The angle is pi / 4 + u
-// with |u| <= pi / 4, where short Taylor series of sin u and cos u are exact to 2e-9 and need no range reduction:
-// cos(pi / 4 + u) = (cos u - sin u) / sqrt 2 and sin(pi / 4 + u) = (cos u + sin u) / sqrt 2.
-void panGains(float pan, float& left, float& right) noexcept
-{
-    const float u = clampBipolar(pan) * 0.785398163397448f;
-    const float u2 = u * u;
-    const float sine =
-        u * (1.0f + u2 * (-1.0f / 6.0f + u2 * (1.0f / 120.0f + u2 * (-1.0f / 5040.0f + u2 * (1.0f / 362880.0f)))));
-    const float cosine =
-        1.0f + u2 * (-0.5f + u2 * (1.0f / 24.0f + u2 * (-1.0f / 720.0f + u2 * (1.0f / 40320.0f - u2 / 3628800.0f))));
-    constexpr float halfRoot2 = 0.707106781186548f;
-    left = (cosine - sine) * halfRoot2;
-    right = (cosine + sine) * halfRoot2;
-}
-
 // Lays out a unison ensemble only when one of its settings changed: the layout costs a power, a sine and a
 // cosine per unison voice.
 void applyUnison(UnisonEnsemble& osc, int numVoices, float detune, float blend, float spread) noexcept
@@ -86,7 +71,6 @@ void followDetune(UnisonEnsemble& osc, float detune) noexcept
 QorvVoice::QorvVoice()
 {
     random.setSeedRandomly();
-    getFastExp2Table();
     sources[modSourceVelocity] = 1.0f;
     sources[modSourceNote] = 0.5f;
     // Until the processor prepares it (the framework reports a rate of 0 until then) the voice runs at 48000 Hz.
@@ -602,8 +586,8 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
 
     // Pass 3: levels, pans, sub, noise, ring, the filter pair and the amplitude envelope, sample by sample.
     float panLeft1, panRight1, panLeft2, panRight2;
-    panGains(slot1.pan, panLeft1, panRight1);
-    panGains(slot2.pan, panLeft2, panRight2);
+    constantPowerPan(slot1.pan, panLeft1, panRight1);
+    constantPowerPan(slot2.pan, panLeft2, panRight2);
     float gainLeft1 = panLeft1 * slot1.level, gainRight1 = panRight1 * slot1.level;
     float gainLeft2 = panLeft2 * slot2.level, gainRight2 = panRight2 * slot2.level;
     const bool subOn = subLevel > 0.0f || modSub;
@@ -651,7 +635,7 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
             {
                 const float level = std::max(0.0f, slot1.level + sums(modDestOsc1Level));
                 if (modPan1)
-                    panGains(slot1.pan + sums(modDestOsc1Pan), panLeft1, panRight1);
+                    constantPowerPan(slot1.pan + sums(modDestOsc1Pan), panLeft1, panRight1);
                 gainLeft1 = panLeft1 * level;
                 gainRight1 = panRight1 * level;
             }
@@ -664,7 +648,7 @@ void QorvVoice::renderStep(float* outLeft, float* outRight, int numSamples)
             {
                 const float level = std::max(0.0f, slot2.level + sums(modDestOsc2Level));
                 if (modPan2)
-                    panGains(slot2.pan + sums(modDestOsc2Pan), panLeft2, panRight2);
+                    constantPowerPan(slot2.pan + sums(modDestOsc2Pan), panLeft2, panRight2);
                 gainLeft2 = panLeft2 * level;
                 gainRight2 = panRight2 * level;
             }
