@@ -11,15 +11,28 @@ namespace Qorv
 // ranges overlap and the first wins. Away from an edge (nearly every sample) it returns without a division.
 template <typename T> inline T polyBlep(T t, T dt) noexcept
 {
+    const auto rising = [t, dt]
+    {
+        const T x = t / dt;
+        return x + x - x * x - T(1.0f);
+    };
+    const auto falling = [t, dt]
+    {
+        const T x = (t - T(1.0f)) / dt;
+        return x * x + x + x + T(1.0f);
+    };
     const auto atStart = t < dt;
     const auto atEnd = t > T(1.0f) - dt;
-    if (!simd::anyLane(atStart | atEnd))
-        return T(0.0f);
-    const T x1 = t / dt;
-    const T rising = x1 + x1 - x1 * x1 - T(1.0f);
-    const T x2 = (t - T(1.0f)) / dt;
-    const T falling = x2 * x2 + x2 + x2 + T(1.0f);
-    return simd::select(atStart, rising, simd::selectOrZero(atEnd, falling));
+    if constexpr (simd::isVector<T>)
+    {
+        if (!simd::anyLane(atStart | atEnd))
+            return T(0.0f);
+        return simd::select(atStart, rising(), simd::selectOrZero(atEnd, falling()));
+    }
+    else
+    {
+        return atStart ? rising() : (atEnd ? falling() : T(0.0f));
+    }
 }
 
 // A rising saw from -1 to 1 at phase p with a step of dt, its falling edge smoothed.

@@ -51,6 +51,12 @@ public:
     // states ic1..ic4 (ic3 and ic4 only for the second stage of LowPass24).
     template <int mode, typename T>
     static inline T tick(T y, T a1, T a2, T a3, T k, T& ic1, T& ic2, T& ic3, T& ic4) noexcept;
+    // One trapezoidal stage with the integrator states s1 and s2: its band and low outputs for the input y.
+    template <typename T> static inline void stage(T y, T a1, T a2, T a3, T& s1, T& s2, T& band, T& low) noexcept;
+    // The mode's output from the first stage's band and low (LowPass24 runs them through its second stage, ic3 and
+    // ic4).
+    template <int mode, typename T>
+    static inline T output(T y, T a1, T a2, T a3, T k, T band, T low, T& ic3, T& ic4) noexcept;
 
     // Recomputes the drive stage's gain if the drive was changed since (processSample does it itself).
     void applyDrive() noexcept
@@ -114,39 +120,65 @@ inline float VoiceFilter::processSample(float x) noexcept
         setDrive(drive);
     const float y = driveStage(x, driveGain, driveCorrection);
 
+    // The first stage is common to every mode.
+    float band, low;
+    stage(y, a1, a2, a3, ic1, ic2, band, low);
     switch (mode)
     {
         case LowPass12:
-            return tick<LowPass12>(y, a1, a2, a3, k, ic1, ic2, ic3, ic4);
+            return output<LowPass12>(y, a1, a2, a3, k, band, low, ic3, ic4);
         case LowPass24:
-            return tick<LowPass24>(y, a1, a2, a3, k, ic1, ic2, ic3, ic4);
+            return output<LowPass24>(y, a1, a2, a3, k, band, low, ic3, ic4);
         case HighPass:
-            return tick<HighPass>(y, a1, a2, a3, k, ic1, ic2, ic3, ic4);
+            return output<HighPass>(y, a1, a2, a3, k, band, low, ic3, ic4);
         case BandPass:
-            return tick<BandPass>(y, a1, a2, a3, k, ic1, ic2, ic3, ic4);
+            return output<BandPass>(y, a1, a2, a3, k, band, low, ic3, ic4);
         default:
-            return tick<Notch>(y, a1, a2, a3, k, ic1, ic2, ic3, ic4);
+            return output<Notch>(y, a1, a2, a3, k, band, low, ic3, ic4);
     }
+}
+
+template <typename T> inline void VoiceFilter::stage(T y, T a1, T a2, T a3, T& s1, T& s2, T& band, T& low) noexcept
+{
+    const T e = y - s2;
+    band = a1 * s1 + a2 * e;
+    low = s2 + a2 * s1 + a3 * e;
+    s1 = T(2.0f) * band - s1;
+    s2 = T(2.0f) * low - s2;
 }
 
 template <int mode, typename T>
 inline T VoiceFilter::tick(T y, T a1, T a2, T a3, T k, T& ic1, T& ic2, T& ic3, T& ic4) noexcept
 {
-    const T e = y - ic2;
-    const T band = a1 * ic1 + a2 * e;
-    const T low = ic2 + a2 * ic1 + a3 * e;
-    ic1 = T(2.0f) * band - ic1;
-    ic2 = T(2.0f) * low - ic2;
+    T band, low;
+    stage(y, a1, a2, a3, ic1, ic2, band, low);
+    return output<mode>(y, a1, a2, a3, k, band, low, ic3, ic4);
+}
 
+template <int mode, typename T>
+inline T VoiceFilter::output(T y, T a1, T a2, T a3, T k, T band, T low, T& ic3, T& ic4) noexcept
+{
     if constexpr (mode == LowPass12)
+    {
         return low;
+    }
     else if constexpr (mode == LowPass24)
-        return tick<LowPass12>(low, a1, a2, a3, k, ic3, ic4, ic3, ic4);
+    {
+        T band2, low2;
+        stage(low, a1, a2, a3, ic3, ic4, band2, low2);
+        return low2;
+    }
     else if constexpr (mode == HighPass)
+    {
         return y - k * band - low;
+    }
     else if constexpr (mode == BandPass)
+    {
         return band;
+    }
     else
+    {
         return low + (y - k * band - low);
+    }
 }
 } // namespace Qorv
