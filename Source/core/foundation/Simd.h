@@ -235,6 +235,11 @@ inline Vec firstLaneOnly(float x) noexcept
 {
     return _mm_set_ss(x);
 }
+// (a, b, 0, 0).
+inline Vec firstTwoLanes(float a, float b) noexcept
+{
+    return _mm_unpacklo_ps(_mm_set_ss(a), _mm_set_ss(b));
+}
 inline float firstLane(const Vec& v) noexcept
 {
     return _mm_cvtss_f32(v);
@@ -322,6 +327,10 @@ inline Vec lanes(float a, float b, float c, float d) noexcept
 inline Vec firstLaneOnly(float x) noexcept
 {
     return Vec(x, 0.0f, 0.0f, 0.0f);
+}
+inline Vec firstTwoLanes(float a, float b) noexcept
+{
+    return Vec(a, b, 0.0f, 0.0f);
 }
 inline float firstLane(const Vec& v) noexcept
 {

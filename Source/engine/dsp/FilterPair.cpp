@@ -56,13 +56,13 @@ template <int mode> void FilterPair::processIn(float* l, float* r, int numSample
 {
     using simd::Vec;
     // Lane 0 left, lane 1 right.
-    Vec ic1 = simd::lanes(left.ic1, right.ic1, 0.0f, 0.0f);
-    Vec ic2 = simd::lanes(left.ic2, right.ic2, 0.0f, 0.0f);
-    Vec ic3 = simd::lanes(left.ic3, right.ic3, 0.0f, 0.0f);
-    Vec ic4 = simd::lanes(left.ic4, right.ic4, 0.0f, 0.0f);
+    Vec ic1 = simd::firstTwoLanes(left.ic1, right.ic1);
+    Vec ic2 = simd::firstTwoLanes(left.ic2, right.ic2);
+    Vec ic3 = simd::firstTwoLanes(left.ic3, right.ic3);
+    Vec ic4 = simd::firstTwoLanes(left.ic4, right.ic4);
     for (int i = 0; i < numSamples; ++i)
     {
-        const Vec x = simd::lanes(l[i], r[i], 0.0f, 0.0f);
+        const Vec x = simd::firstTwoLanes(l[i], r[i]);
         const Vec y = VoiceFilter::driveStage(x, Vec(driveGain[i]), Vec(driveCorrection[i]));
         const Vec out = VoiceFilter::tick<mode>(y, Vec(a1[i]), Vec(a2[i]), Vec(a3[i]), Vec(k[i]), ic1, ic2, ic3, ic4);
         l[i] = simd::firstLane(out);

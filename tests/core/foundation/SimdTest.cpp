@@ -91,6 +91,7 @@ TEST(Simd, ShufflesAndSums)
     EXPECT_EQ(simd::firstLane(r1), 2.0f);
     EXPECT_EQ(simd::secondLane(r1), 6.0f);
     EXPECT_EQ(lanesOf(simd::firstLaneOnly(3.0f)), (std::vector<float>{3.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(lanesOf(simd::firstTwoLanes(3.0f, 4.0f)), (std::vector<float>{3.0f, 4.0f, 0.0f, 0.0f}));
     EXPECT_TRUE(simd::anyLane(simd::lanes(0.0f, 0.0f, 2.0f, 0.0f) > Vec(1.0f)));
     EXPECT_FALSE(simd::allLanes(simd::lanes(2.0f, 2.0f, 2.0f, 0.0f) > Vec(1.0f)));
     const simd::Ints n = simd::truncate(simd::lanes(1.9f, -1.9f, 0.5f, 1.0e6f));
