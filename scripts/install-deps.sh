@@ -10,6 +10,7 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libogg-dev libvorbis-dev
     libgtest-dev googletest libbenchmark-dev
     fonts-dejavu-core
+    libxsimd-dev
     clang libclang-rt-14-dev llvm
     xvfb xauth
 )

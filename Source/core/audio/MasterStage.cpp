@@ -1,5 +1,6 @@
 #include "core/audio/MasterStage.h"
 
+#include "core/foundation/PanLaw.h"
 #include "core/foundation/SafeMath.h"
 
 namespace Qorv
@@ -41,10 +42,9 @@ MasterStage::Peaks MasterStage::process(juce::AudioBuffer<float>& buffer, float 
     auto gainsFor = [masterVolumeDb, masterPan](float v, float p, float& gainLeft, float& gainRight)
     {
         const float gain = gainForDecibels(v * 24.0f + masterVolumeDb);
-        const float pan = juce::jlimit(-1.0f, 1.0f, p + masterPan);
-        const float angle = (pan + 1.0f) * juce::MathConstants<float>::pi * 0.25f;
-        gainLeft = std::cos(angle) * gain;
-        gainRight = std::sin(angle) * gain;
+        constantPowerPan(p + masterPan, gainLeft, gainRight);
+        gainLeft *= gain;
+        gainRight *= gain;
     };
 
     float gainLeft = 0.0f, gainRight = 0.0f;

@@ -13,15 +13,14 @@ constexpr float fastExp2Range = 16.0f;
 
 using FastExp2Table = std::array<float, fastExp2TableSize>;
 
-// Entry i is exp2(i * 32 / 4095 - 16): entry 0 is 2^-16 and the last entry is 2^16, both exact.
-FastExp2Table buildFastExp2Table() noexcept;
+// Entry i is exp2(i * 32 / 4095 - 16): entry 0 is 2^-16 and the last entry is 2^16, both exact. The table is
+// computed by the compiler and lies in the program's read-only data, so nothing builds it at run time and no audio
+// object has to remember to.
+extern const FastExp2Table fastExp2Table;
 
-// The shared table, built on the first call under the thread-safe initialisation of a local static. Owners of
-// audio objects call it from their constructors so that the audio thread never pays for the build.
 inline const FastExp2Table& getFastExp2Table() noexcept
 {
-    static const FastExp2Table table = buildFastExp2Table();
-    return table;
+    return fastExp2Table;
 }
 
 inline float fastExp2(float x) noexcept
@@ -30,11 +29,10 @@ inline float fastExp2(float x) noexcept
     if (!(x >= -fastExp2Range && x <= fastExp2Range))
         return std::exp2(x);
 
-    const auto& table = getFastExp2Table();
     const float pos = (x + fastExp2Range) * (float(fastExp2TableSize - 1) / (2.0f * fastExp2Range));
     const int i = static_cast<int>(pos);
     const float f = pos - static_cast<float>(i);
     const int j = i + 1 < fastExp2TableSize ? i + 1 : fastExp2TableSize - 1;
-    return table[(size_t)i] + (table[(size_t)j] - table[(size_t)i]) * f;
+    return fastExp2Table[(size_t)i] + (fastExp2Table[(size_t)j] - fastExp2Table[(size_t)i]) * f;
 }
 } // namespace Qorv

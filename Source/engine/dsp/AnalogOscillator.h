@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/parameters/ParameterChoices.h"
+
 #include "engine/dsp/PolyBlep.h"
 #include "engine/dsp/UnisonEnsemble.h"
 
@@ -37,14 +38,18 @@ public:
     // One unison voice's value at its phase with dt as the edge-correction step, then its phase advances by dt.
     inline float renderVoiceSample(UnisonVoice& voice, float dt) noexcept;
 
-    // Residual of the band-limited step around an edge at t = 0 (and t = 1) for a step of dt per sample.
-    static float polyBlep(float t, float dt) noexcept { return Qorv::polyBlep(t, dt); }
+    // The value of a shape (Saw, Square, Triangle) at phase p with dt as the edge-correction step. T is float or
+    // simd::Vec (consecutive samples of one unison voice).
+    template <Waveform shape, typename T> static inline T shapeValue(T p, T dt, T width) noexcept;
 
     Waveform waveform = Waveform::Saw;
     float pulseWidth = 0.5f;
 
 private:
     template <Waveform shape> void renderVoices(float* left, float* right, int numSamples, bool widthVaries) noexcept;
+    // Adds one unison voice's waveform over the step from the phases and steps of its phase chain.
+    template <Waveform shape>
+    void renderWaveform(const UnisonVoice& voice, float* left, float* right, int numSamples, bool widthVaries) noexcept;
 
     // Per-sample values of the step being rendered.
     alignas(16) float pitchRatios[maxBlockSize] = {};
@@ -65,20 +70,15 @@ inline float AnalogOscillator::renderVoiceSample(UnisonVoice& voice, float dt) n
     {
         case Waveform::Saw:
             if (audible)
-                s = 2.0f * p - 1.0f - polyBlep(p, dt);
+                s = shapeValue<Waveform::Saw>(p, dt, pulseWidth);
             break;
         case Waveform::Square:
             if (audible)
-            {
-                float q = p + 1.0f - pulseWidth;
-                if (q >= 1.0f)
-                    q -= 1.0f;
-                s = (p < pulseWidth ? 1.0f : -1.0f) + polyBlep(p, dt) - polyBlep(q, dt);
-            }
+                s = shapeValue<Waveform::Square>(p, dt, pulseWidth);
             break;
         case Waveform::Triangle:
             if (audible)
-                s = p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
+                s = shapeValue<Waveform::Triangle>(p, dt, pulseWidth);
             break;
         case Waveform::Sine:
             if (audible)
@@ -90,9 +90,20 @@ inline float AnalogOscillator::renderVoiceSample(UnisonVoice& voice, float dt) n
         default:
             break;
     }
-    voice.phase = p + dt;
-    wrapPhase(voice.phase);
+    voice.phase = advancePhase(p, dt);
     return s;
+}
+
+template <AnalogOscillator::Waveform shape, typename T>
+inline T AnalogOscillator::shapeValue(T p, T dt, T width) noexcept
+{
+    static_assert(shape == Waveform::Saw || shape == Waveform::Square || shape == Waveform::Triangle);
+    if constexpr (shape == Waveform::Saw)
+        return polyBlepSaw(p, dt);
+    else if constexpr (shape == Waveform::Square)
+        return polyBlepPulse(p, dt, width);
+    else
+        return simd::select(p < T(0.5f), T(4.0f) * p - T(1.0f), T(3.0f) - T(4.0f) * p);
 }
 
 inline void AnalogOscillator::renderSample(float& left, float& right) noexcept

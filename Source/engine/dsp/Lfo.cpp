@@ -9,8 +9,6 @@ namespace Qorv
 {
 Lfo::Lfo()
 {
-    // The voice modulates the rate through fastExp2 on the audio thread; build its table here instead.
-    getFastExp2Table();
     heldRandom = draw();
     smoothFrom = draw();
     smoothTo = draw();

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/parameters/ParameterChoices.h"
+
 #include "core/foundation/FastSine.h"
 #include "core/foundation/Phase.h"
-#include "core/parameters/ParameterChoices.h"
 #include "engine/dsp/PolyBlep.h"
 
 namespace Qorv
@@ -27,7 +28,6 @@ public:
     void updateIncrement() noexcept;
 
     inline float getNextSample() noexcept;
-    static float polyBlep(float t, float dt) noexcept { return Qorv::polyBlep(t, dt); }
 
     double getSampleRate() const noexcept { return sampleRate; }
 
@@ -55,19 +55,14 @@ inline float SubOscillator::getNextSample() noexcept
                 s = 1.0f - 2.0f * std::abs(2.0f * p - 1.0f);
                 break;
             case Shape::Square:
-            {
-                float q = p + 0.5f;
-                if (q >= 1.0f)
-                    q -= 1.0f;
-                s = (p < 0.5f ? 1.0f : -1.0f) + polyBlep(p, dt) - polyBlep(q, dt);
+                // The analog oscillator's pulse at width 0.5, which has no DC to remove.
+                s = polyBlepPulse(p, dt, 0.5f);
                 break;
-            }
             default:
                 break;
         }
     }
-    phase = p + dt;
-    wrapPhase(phase);
+    phase = advancePhase(p, dt);
     return s;
 }
 } // namespace Qorv

@@ -1,5 +1,6 @@
 #include "engine/dsp/UnisonEnsemble.h"
 
+#include "core/foundation/PanLaw.h"
 #include "core/foundation/SafeMath.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@ namespace Qorv
 UnisonEnsemble::UnisonEnsemble()
 {
     random.setSeedRandomly();
-    // Drift and pitch ratios go through fastExp2 on the audio thread; build its table here instead.
-    getFastExp2Table();
 }
 
 void UnisonEnsemble::prepare(double newSampleRate) noexcept
@@ -105,7 +104,6 @@ void UnisonEnsemble::updateUnison() noexcept
     const int n = numVoices;
     const float outerDetune = detune * detune * 30.0f / 100.0f; // semitones at the outer voices
     const float rate = static_cast<float>(sampleRate);
-    constexpr float quarterPi = 0.785398163397448f;
 
     float weightSum = 0.0f;
     for (int i = 0; i < n; ++i)
@@ -115,9 +113,7 @@ void UnisonEnsemble::updateUnison() noexcept
         voice.detuneSemitones = outerDetune * position;
         voice.gain = std::max(0.0f, 1.0f - std::abs(position) * (1.0f - blend));
         weightSum += voice.gain;
-        const float angle = (juce::jlimit(-1.0f, 1.0f, position * spread) + 1.0f) * quarterPi;
-        voice.panLeft = std::cos(angle);
-        voice.panRight = std::sin(angle);
+        constantPowerPan(position * spread, voice.panLeft, voice.panRight);
         voice.increment = std::pow(2.0f, voice.detuneSemitones / 12.0f) * frequency / rate;
     }
 

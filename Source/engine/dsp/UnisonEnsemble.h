@@ -63,6 +63,13 @@ public:
     // are recomputed. Voices past the sounding ones get a ratio of 1 and keep their drift.
     void advanceDriftRamp(int numSamples, float (&start)[maxVoices], float (&slope)[maxVoices]) noexcept;
 
+    // The phase step of sample i of a block render for a unison voice: its increment, times its drift ratio on the
+    // step's line (advanceDriftRamp), times the sample's pitch ratio. T is float or simd::Vec (several voices).
+    template <typename T> static T blockStep(T increment, T driftStart, T driftSlope, int i, float pitchRatio) noexcept
+    {
+        return increment * (driftStart + driftSlope * T((float)i)) * T(pitchRatio);
+    }
+
     // Sounding voices, safe to loop over even if numVoices was written directly.
     int activeVoiceCount() const noexcept
     {

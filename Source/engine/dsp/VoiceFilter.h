@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/parameters/ParameterChoices.h"
+
 #include "core/foundation/FastTanh.h"
 #include "core/foundation/SafeMath.h"
-#include "core/parameters/ParameterChoices.h"
 
 #include <cmath>
 
@@ -35,21 +36,23 @@ public:
 
     inline float processSample(float x) noexcept;
 
-    // A voice's stereo pair for a whole step: per-sample coefficients (a1, a2, a3 and k of the shared cutoff and
-    // resonance) and drive-stage gain and correction, as processSample would use them sample by sample.
-    struct PairSettings
+    // The drive stage: tanh of the input times the drive gain, times the gain's loudness correction. T is float or
+    // simd::Vec (the voice's two channels side by side).
+    template <typename T> static T driveStage(T x, T gain, T correction) noexcept
     {
-        const float* a1;
-        const float* a2;
-        const float* a3;
-        const float* k;
-        const float* driveGain;
-        const float* driveCorrection;
-    };
-    // Filters left and right in place through the two filters (of one mode, left's): the same arithmetic as
-    // processSample on each, the two channels side by side in one vector.
-    static void processPair(VoiceFilter& left, VoiceFilter& right, float* l, float* r, int numSamples,
-                            const PairSettings& settings) noexcept;
+        return fastTanh(gain * x) * correction;
+    }
+    // One sample y (after the drive stage) through the state-variable filter of one mode, with the integrator
+    // states ic1..ic4 (ic3 and ic4 only for the second stage of LowPass24).
+    template <Mode mode, typename T>
+    static inline T tick(T y, T a1, T a2, T a3, T k, T& ic1, T& ic2, T& ic3, T& ic4) noexcept;
+    // One trapezoidal stage with the integrator states s1 and s2: its band and low outputs for the input y.
+    template <typename T> static inline void stage(T y, T a1, T a2, T a3, T& s1, T& s2, T& band, T& low) noexcept;
+    // The mode's output from the first stage's band and low (LowPass24 runs them through its second stage, ic3 and
+    // ic4).
+    template <Mode mode, typename T>
+    static inline T output(T y, T a1, T a2, T a3, T k, T band, T low, T& ic3, T& ic4) noexcept;
+
     // Recomputes the drive stage's gain if the drive was changed since (processSample does it itself).
     void applyDrive() noexcept
     {
@@ -110,33 +113,67 @@ inline float VoiceFilter::processSample(float x) noexcept
 
     if (drive != driveComputedFor)
         setDrive(drive);
-    const float y = fastTanh(driveGain * x) * driveCorrection;
+    const float y = driveStage(x, driveGain, driveCorrection);
 
-    const float e = y - ic2;
-    const float band = a1 * ic1 + a2 * e;
-    const float low = ic2 + a2 * ic1 + a3 * e;
-    ic1 = 2.0f * band - ic1;
-    ic2 = 2.0f * low - ic2;
-
+    // The first stage is common to every mode.
+    float band, low;
+    stage(y, a1, a2, a3, ic1, ic2, band, low);
     switch (mode)
     {
         case Mode::LowPass12:
-            return low;
+            return output<Mode::LowPass12>(y, a1, a2, a3, k, band, low, ic3, ic4);
         case Mode::LowPass24:
-        {
-            const float e2 = low - ic4;
-            const float band2 = a1 * ic3 + a2 * e2;
-            const float low2 = ic4 + a2 * ic3 + a3 * e2;
-            ic3 = 2.0f * band2 - ic3;
-            ic4 = 2.0f * low2 - ic4;
-            return low2;
-        }
+            return output<Mode::LowPass24>(y, a1, a2, a3, k, band, low, ic3, ic4);
         case Mode::HighPass:
-            return y - k * band - low;
+            return output<Mode::HighPass>(y, a1, a2, a3, k, band, low, ic3, ic4);
         case Mode::BandPass:
-            return band;
+            return output<Mode::BandPass>(y, a1, a2, a3, k, band, low, ic3, ic4);
         default:
-            return low + (y - k * band - low);
+            return output<Mode::Notch>(y, a1, a2, a3, k, band, low, ic3, ic4);
+    }
+}
+
+template <typename T> inline void VoiceFilter::stage(T y, T a1, T a2, T a3, T& s1, T& s2, T& band, T& low) noexcept
+{
+    const T e = y - s2;
+    band = a1 * s1 + a2 * e;
+    low = s2 + a2 * s1 + a3 * e;
+    s1 = T(2.0f) * band - s1;
+    s2 = T(2.0f) * low - s2;
+}
+
+template <VoiceFilter::Mode mode, typename T>
+inline T VoiceFilter::tick(T y, T a1, T a2, T a3, T k, T& ic1, T& ic2, T& ic3, T& ic4) noexcept
+{
+    T band, low;
+    stage(y, a1, a2, a3, ic1, ic2, band, low);
+    return output<mode>(y, a1, a2, a3, k, band, low, ic3, ic4);
+}
+
+template <VoiceFilter::Mode mode, typename T>
+inline T VoiceFilter::output(T y, T a1, T a2, T a3, T k, T band, T low, T& ic3, T& ic4) noexcept
+{
+    if constexpr (mode == Mode::LowPass12)
+    {
+        return low;
+    }
+    else if constexpr (mode == Mode::LowPass24)
+    {
+        T band2, low2;
+        stage(low, a1, a2, a3, ic3, ic4, band2, low2);
+        return low2;
+    }
+    else if constexpr (mode == Mode::HighPass)
+    {
+        return y - k * band - low;
+    }
+    else if constexpr (mode == Mode::BandPass)
+    {
+        return band;
+    }
+    else
+    {
+        return low + (y - k * band - low);
     }
 }
 } // namespace Qorv

@@ -37,12 +37,10 @@ void WavetableOscillator::pickFrames(int numFrames, float framePosition, FramePi
     }
     else
     {
-        hermiteWeights(fraction, pick.weights);
+        catmullRomWeights(fraction, pick.weights);
     }
-#if QORV_WAVETABLE_SSE
     for (int k = 0; k < 4; ++k)
-        pick.lanes[k] = _mm_set1_ps(pick.weights[k]);
-#endif
+        pick.lanes[k] = simd::Vec(pick.weights[k]);
 }
 
 bool WavetableOscillator::samePick(const FramePick& a, const int (&frames)[4], const float (&weights)[4]) noexcept
@@ -205,9 +203,10 @@ void WavetableOscillator::renderBlock(float* left, float* right, int numSamples,
 template <WarpMode mode, bool warpVaries>
 void WavetableOscillator::advancePhases(int numSamples, int numVoices) noexcept
 {
-    // Every voice's phase carries from sample to sample; the voices are independent, so four advance side by side
-    // in one vector. The warp mode is fixed for the step, only its amount may move.
-#if QORV_WAVETABLE_SSE
+    // Every voice's phase carries from sample to sample; the voices are independent, so they advance a vector of
+    // voices at a time. The warp mode is fixed for the step, only its amount may move.
+    using simd::Vec;
+    static_assert(maxVoices % simd::width == 0, "the voices fill whole vectors");
     alignas(16) float phase[maxVoices], sync[maxVoices], increment[maxVoices];
     for (int v = 0; v < maxVoices; ++v)
     {
@@ -215,105 +214,50 @@ void WavetableOscillator::advancePhases(int numSamples, int numVoices) noexcept
         sync[v] = voices[v].syncPhase;
         increment[v] = v < numVoices ? voices[v].increment : 0.0f;
     }
-    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f), minusOne = _mm_set1_ps(-1.0f);
-    const __m128 zero = _mm_setzero_ps();
-    // x - floor(x) for x >= 0 (phases and steps are never negative, and far below 2^31).
-    const auto fraction = [](__m128 x) { return _mm_sub_ps(x, _mm_cvtepi32_ps(_mm_cvttps_epi32(x))); };
-    const auto select = [](__m128 mask, __m128 a, __m128 b)
-    { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
     // A local copy of a held warp: the stores into readPhases could otherwise alias its members, and its
     // broadcasts would be redone every sample.
     const WarpShape held = warps[0];
-    for (int g = 0; g < numVoices; g += 4)
+    for (int g = 0; g < numVoices; g += simd::width)
     {
-        __m128 p = _mm_load_ps(phase + g);
-        __m128 sp = _mm_load_ps(sync + g);
-        const __m128 base = _mm_load_ps(increment + g);
-        const __m128 drift0 = _mm_load_ps(driftStart + g);
-        const __m128 driftStep = _mm_load_ps(driftSlope + g);
+        Vec p = simd::load(phase + g);
+        Vec sp = simd::load(sync + g);
+        const Vec base = simd::load(increment + g);
+        const Vec drift0 = simd::load(driftStart + g);
+        const Vec driftStep = simd::load(driftSlope + g);
         for (int i = 0; i < numSamples; ++i)
         {
             const WarpShape& warp = warpVaries ? warps[i] : held;
-            const __m128 drift = _mm_add_ps(drift0, _mm_mul_ps(driftStep, _mm_set1_ps((float)i)));
-            const __m128 inc = _mm_mul_ps(_mm_mul_ps(base, drift), _mm_set1_ps(pitchRatios[i]));
-            __m128 next = _mm_add_ps(p, inc);
-            const __m128 wrapped = _mm_cmpge_ps(next, one);
-            next = fraction(next);
+            const Vec inc = blockStep(base, drift0, driftStep, i, pitchRatios[i]);
+            const Vec next = advancePhase(p, inc);
 
-            __m128 r;
-            if constexpr (mode == WarpMode::Bend)
-            {
-                const __m128 knee = _mm_set1_ps(warp.knee);
-                const __m128 first = _mm_mul_ps(p, _mm_set1_ps(warp.firstHalfScale));
-                const __m128 second =
-                    _mm_add_ps(_mm_mul_ps(_mm_sub_ps(p, knee), _mm_set1_ps(warp.secondHalfScale)), half);
-                r = select(_mm_cmplt_ps(p, knee), first, second);
-            }
-            else if constexpr (mode == WarpMode::Mirror)
-            {
-                const __m128 twice = _mm_add_ps(p, p);
-                const __m128 folded = select(_mm_cmplt_ps(p, half), twice, _mm_sub_ps(_mm_add_ps(one, one), twice));
-                r = _mm_add_ps(p, _mm_mul_ps(_mm_sub_ps(folded, p), _mm_set1_ps(warp.amount)));
-            }
-            else if constexpr (mode == WarpMode::Sync)
+            Vec r;
+            if constexpr (mode == WarpMode::Sync)
             {
                 // Hard sync: the table runs syncRatio times as fast and restarts with every cycle of the
                 // oscillator.
                 r = sp;
-                const __m128 s = fraction(_mm_add_ps(sp, _mm_mul_ps(_mm_set1_ps(warp.syncRatio), inc)));
-                sp = _mm_andnot_ps(wrapped, s);
+                sp = simd::select(p + inc >= Vec(1.0f), Vec(0.0f), advancePhase(sp, Vec(warp.syncRatio) * inc));
             }
             else
             {
-                r = p;
+                r = warpedPhase<mode>(warp, p);
             }
             p = next;
 
             // The warps keep the read phase within [0, 1]; 1 itself is the start of the next cycle. Nothing of a
             // voice at or above Nyquist can be reproduced: it is muted (marked -1) rather than folded back.
-            r = select(_mm_cmplt_ps(r, one), r, _mm_sub_ps(r, one));
-            const __m128 audible = _mm_and_ps(_mm_cmplt_ps(inc, half), _mm_cmpge_ps(r, zero));
-            _mm_store_ps(&readPhases[i][g], select(audible, r, minusOne));
+            r = simd::select(r < Vec(1.0f), r, r - Vec(1.0f));
+            const auto audible = (inc < Vec(0.5f)) & (r >= Vec(0.0f));
+            simd::store(&readPhases[i][g], simd::select(audible, r, Vec(-1.0f)));
         }
-        _mm_store_ps(phase + g, p);
-        _mm_store_ps(sync + g, sp);
+        simd::store(phase + g, p);
+        simd::store(sync + g, sp);
     }
     for (int v = 0; v < numVoices; ++v)
     {
         voices[v].phase = phase[v];
         voices[v].syncPhase = sync[v];
     }
-#else
-    for (int v = 0; v < numVoices; ++v)
-    {
-        auto& voice = voices[v];
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const WarpShape& warp = warpVaries ? warps[i] : warps[0];
-            const float increment = voice.increment * (driftStart[v] + driftSlope[v] * (float)i) * pitchRatios[i];
-            const float p = voice.phase;
-            float next = p + increment;
-            const bool wrapped = next >= 1.0f;
-            wrapPhase(next);
-            voice.phase = next;
-
-            float r;
-            if constexpr (mode == WarpMode::Sync)
-            {
-                r = voice.syncPhase;
-                float s = voice.syncPhase + warp.syncRatio * increment;
-                wrapPhase(s);
-                voice.syncPhase = wrapped ? 0.0f : s;
-            }
-            else
-            {
-                r = warpedPhase(warp, p);
-            }
-            r = r < 1.0f ? r : r - 1.0f;
-            readPhases[i][v] = increment < 0.5f && r >= 0.0f ? r : -1.0f;
-        }
-    }
-#endif
 }
 
 template <bool positionVaries, bool warpVaries>
@@ -348,7 +292,7 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
     const int top = numLevels - 1;
     // A pick on a frame carries the weights 0, 1, 0, 0, so a blend that includes one gives its frame exactly; the
     // blend is skipped only when every pick of the step sits on a frame.
-    [[maybe_unused]] bool multiFrame = !picks[0].single;
+    bool multiFrame = !picks[0].single;
     if (positionVaries)
         for (int i = 1; i < numSamples; ++i)
             multiFrame = multiFrame || !picks[i].single;
@@ -372,7 +316,7 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
             frameSet(l0 + 1, picks[0], set1);
         // A held position reads the cached blend of its frames where it can, as if on a single frame.
         const FramePick* held = &picks[0];
-        [[maybe_unused]] bool blendFrames = multiFrame;
+        bool blendFrames = multiFrame;
         if (!positionVaries && multiFrame)
         {
             const float* blended0 = blendedFrame(l0);
@@ -391,87 +335,77 @@ void WavetableOscillator::renderVoices(float* left, float* right, int numSamples
         const float gainLeft = voice.gain * voice.panLeft;
         const float gainRight = voice.gain * voice.panRight;
         int i = 0;
-#if QORV_WAVETABLE_SSE
-        // Four samples at a time while the frames stay put: the four reads' products are summed by one transpose
-        // instead of four horizontal sums, and the samples go out as one vector. A muted sample reads phase 0 and
-        // is masked to silence. The sums pair the products as the single read does, so the result is the same.
+        // A vector of samples at a time while the frames stay put: the reads' products are summed by one
+        // transpose instead of a horizontal sum each, and the samples go out as one vector. A muted sample reads
+        // phase 0 and is masked to silence. The sums pair the products as the single read does, so the result is
+        // the same.
         if (!(positionVaries && framesVary))
         {
-            const __m128 gl = _mm_set1_ps(gainLeft), gr = _mm_set1_ps(gainRight), zero = _mm_setzero_ps();
-            const __m128 half = _mm_set1_ps(0.5f);
-            const auto select = [](__m128 mask, __m128 a, __m128 b)
-            { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
-            const __m128 blendLanes = _mm_set1_ps(blend);
-            for (; i + 4 <= numSamples; i += 4)
+            using simd::Vec;
+            static_assert(simd::width == 4, "a read has four taps, transposed against four samples");
+            const Vec gl(gainLeft), gr(gainRight);
+            const Vec blendLanes(blend);
+            for (; i + simd::width <= numSamples; i += simd::width)
             {
-                const __m128 phases =
-                    _mm_setr_ps(readPhases[i][v], readPhases[i + 1][v], readPhases[i + 2][v], readPhases[i + 3][v]);
-                const __m128 audible = _mm_cmpge_ps(phases, zero);
-                if (_mm_movemask_ps(audible) == 0)
+                const Vec phases =
+                    simd::lanes(readPhases[i][v], readPhases[i + 1][v], readPhases[i + 2][v], readPhases[i + 3][v]);
+                const auto audible = phases >= Vec(0.0f);
+                if (!simd::anyLane(audible))
                     continue;
                 // A muted sample reads mid-cycle, so that the group stays on the fast path; it is masked below.
-                const __m128 readAt = select(audible, phases, half);
+                const Vec readAt = simd::select(audible, phases, Vec(0.5f));
                 const auto sumOfReads = [&](const FrameSet& set, int length) QORV_ALWAYS_INLINE
                 {
-                    const __m128 x = _mm_mul_ps(readAt, _mm_set1_ps((float)length));
-                    const __m128i index = _mm_cvttps_epi32(x);
-                    const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(index, _mm_setzero_si128()),
-                                                         _mm_cmplt_epi32(index, _mm_set1_epi32(length - 2)));
-                    if (_mm_movemask_ps(_mm_castsi128_ps(inside)) != 0xf)
+                    const Vec x = readAt * Vec((float)length);
+                    const simd::Ints index = simd::truncate(x);
+                    if (!simd::allLanes((index > simd::Ints(0)) & (index < simd::Ints(length - 2))))
                     {
                         // Some read wraps around the cycle's end: one read at a time.
-                        alignas(16) float r[4];
-                        _mm_store_ps(r, readAt);
-                        __m128 p0 = readLevelLanes(set, positionVaries ? picks[i] : *held, length, r[0]);
-                        __m128 p1 = readLevelLanes(set, positionVaries ? picks[i + 1] : *held, length, r[1]);
-                        __m128 p2 = readLevelLanes(set, positionVaries ? picks[i + 2] : *held, length, r[2]);
-                        __m128 p3 = readLevelLanes(set, positionVaries ? picks[i + 3] : *held, length, r[3]);
-                        _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
-                        return _mm_add_ps(_mm_add_ps(p0, p2), _mm_add_ps(p1, p3));
+                        alignas(16) float r[simd::width];
+                        simd::store(r, readAt);
+                        Vec p0 = readLevelLanes(set, positionVaries ? picks[i] : *held, length, r[0]);
+                        Vec p1 = readLevelLanes(set, positionVaries ? picks[i + 1] : *held, length, r[1]);
+                        Vec p2 = readLevelLanes(set, positionVaries ? picks[i + 2] : *held, length, r[2]);
+                        Vec p3 = readLevelLanes(set, positionVaries ? picks[i + 3] : *held, length, r[3]);
+                        simd::transpose(p0, p1, p2, p3);
+                        return (p0 + p2) + (p1 + p3);
                     }
                     // All four inside: the samples of each read (blended across the frames), transposed so that
                     // each vector holds one tap of the four reads, times the taps' Catmull-Rom weights computed
                     // for the four reads at once. The same arithmetic as readLevel, lane by lane.
-                    alignas(16) int start[4];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(start), index);
-                    const auto taps = [&](int k) -> __m128
+                    alignas(16) std::int32_t start[simd::width];
+                    simd::store(start, index);
+                    const auto taps = [&](int k) -> Vec
                     {
                         const FramePick& pick = positionVaries ? picks[i + k] : *held;
                         const int at = start[k] - 1;
-                        __m128 y = _mm_loadu_ps(set.frames[1] + at);
+                        Vec y = simd::loadUnaligned(set.frames[1] + at);
                         if (blendFrames)
                         {
-                            y = _mm_mul_ps(y, pick.lanes[1]);
-                            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[0] + at), pick.lanes[0]));
-                            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[2] + at), pick.lanes[2]));
-                            y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[3] + at), pick.lanes[3]));
+                            y = y * pick.lanes[1];
+                            y = y + simd::loadUnaligned(set.frames[0] + at) * pick.lanes[0];
+                            y = y + simd::loadUnaligned(set.frames[2] + at) * pick.lanes[2];
+                            y = y + simd::loadUnaligned(set.frames[3] + at) * pick.lanes[3];
                         }
                         return y;
                     };
-                    __m128 y0 = taps(0), y1 = taps(1), y2 = taps(2), y3 = taps(3);
-                    _MM_TRANSPOSE4_PS(y0, y1, y2, y3);
-                    const __m128 u = _mm_sub_ps(x, _mm_cvtepi32_ps(index));
-                    const auto weight = [&u](float a, float b, float c, float d)
-                    {
-                        __m128 w = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(a), u), _mm_set1_ps(b));
-                        w = _mm_add_ps(_mm_mul_ps(w, u), _mm_set1_ps(c));
-                        return _mm_add_ps(_mm_mul_ps(w, u), _mm_set1_ps(d));
-                    };
-                    const __m128 p0 = _mm_mul_ps(y0, weight(-0.5f, 1.0f, -0.5f, 0.0f));
-                    const __m128 p1 = _mm_mul_ps(y1, weight(1.5f, -2.5f, 0.0f, 1.0f));
-                    const __m128 p2 = _mm_mul_ps(y2, weight(-1.5f, 2.0f, 0.5f, 0.0f));
-                    const __m128 p3 = _mm_mul_ps(y3, weight(0.5f, -0.5f, 0.0f, 0.0f));
-                    return _mm_add_ps(_mm_add_ps(p0, p2), _mm_add_ps(p1, p3));
+                    Vec y0 = taps(0), y1 = taps(1), y2 = taps(2), y3 = taps(3);
+                    simd::transpose(y0, y1, y2, y3);
+                    const Vec u = x - simd::toFloat(index);
+                    const Vec p0 = y0 * catmullRomWeight(0, u);
+                    const Vec p1 = y1 * catmullRomWeight(1, u);
+                    const Vec p2 = y2 * catmullRomWeight(2, u);
+                    const Vec p3 = y3 * catmullRomWeight(3, u);
+                    return (p0 + p2) + (p1 + p3);
                 };
-                __m128 sum = sumOfReads(set0, length0);
+                Vec sum = sumOfReads(set0, length0);
                 if (twoLevels)
-                    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_sub_ps(sumOfReads(set1, length1), sum), blendLanes));
-                sum = _mm_and_ps(audible, sum);
-                _mm_storeu_ps(left + i, _mm_add_ps(_mm_loadu_ps(left + i), _mm_mul_ps(sum, gl)));
-                _mm_storeu_ps(right + i, _mm_add_ps(_mm_loadu_ps(right + i), _mm_mul_ps(sum, gr)));
+                    sum = sum + (sumOfReads(set1, length1) - sum) * blendLanes;
+                sum = simd::selectOrZero(audible, sum);
+                simd::storeUnaligned(left + i, simd::loadUnaligned(left + i) + sum * gl);
+                simd::storeUnaligned(right + i, simd::loadUnaligned(right + i) + sum * gr);
             }
         }
-#endif
         for (; i < numSamples; ++i)
         {
             const float r = readPhases[i][v];

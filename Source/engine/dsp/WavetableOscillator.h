@@ -1,18 +1,14 @@
 #pragma once
 
-#include "core/foundation/SafeMath.h"
 #include "core/parameters/ParameterChoices.h"
+
+#include "core/foundation/Interpolation.h"
+#include "core/foundation/SafeMath.h"
+#include "core/foundation/Simd.h"
 #include "engine/dsp/UnisonEnsemble.h"
 #include "engine/wavetable/Wavetable.h"
 
 #include <array>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <xmmintrin.h>
-#define QORV_WAVETABLE_SSE 1
-#else
-#define QORV_WAVETABLE_SSE 0
-#endif
 
 namespace Qorv
 {
@@ -67,15 +63,13 @@ public:
         float bandwidth = 1.0f;       // widening of the spectrum, for the mip level
     };
     static inline WarpShape makeWarpShape(WarpMode mode, float amount) noexcept;
-    // The read phase of a warp for the unwarped phase p; Sync reads its own second phase instead.
-    static inline float warpedPhase(const WarpShape& warp, float p) noexcept;
+    // The read phase of a warp of the given mode (Off, Bend or Mirror) for the unwarped phase p; Sync reads its
+    // own second phase instead. T is float or simd::Vec (several unison voices).
+    template <WarpMode mode, typename T> static inline T warpedPhase(const WarpShape& warp, T p) noexcept;
 
     // The table at the current position, read at a phase in [0, 1] and a fractional mip level: the same value as
     // the table's own read.
     float readTable(float phase, float mipLevel) noexcept;
-
-    // Catmull-Rom weights of y0..y3 for a fraction t between y1 and y2.
-    static inline void hermiteWeights(float t, float (&w)[4]) noexcept;
 
     const Wavetable* table = nullptr;
     float position = 0.0f;
@@ -89,10 +83,8 @@ private:
         int frames[4] = {0, 0, 0, 0};
         float weights[4] = {0.0f, 1.0f, 0.0f, 0.0f};
         bool single = true;
-#if QORV_WAVETABLE_SSE
-        // Each weight in all four lanes, so that the reads of every unison voice blend without broadcasting.
-        __m128 lanes[4] = {_mm_setzero_ps(), _mm_set1_ps(1.0f), _mm_setzero_ps(), _mm_setzero_ps()};
-#endif
+        // Each weight in every lane, so that the reads of every unison voice blend without broadcasting.
+        simd::Vec lanes[4] = {simd::Vec(0.0f), simd::Vec(1.0f), simd::Vec(0.0f), simd::Vec(0.0f)};
     };
 
     // Where a level's frames lie: frame f starts at base + f * stride (base null: ask the table per frame).
@@ -115,13 +107,12 @@ private:
     // One level read: the four frames blended with the pick's weights (just frames[1] on a frame), then the
     // Hermite along the samples.
     static inline float readLevel(const FrameSet& set, const FramePick& pick, int length, float phase) noexcept;
-#if QORV_WAVETABLE_SSE
     // The same read as four products whose sum, paired (0 + 2) + (1 + 3), is the value; around the cycle's ends
     // the value itself in lane 0.
-    static inline __m128 readLevelLanes(const FrameSet& set, const FramePick& pick, int length, float phase) noexcept;
+    static inline simd::Vec readLevelLanes(const FrameSet& set, const FramePick& pick, int length,
+                                           float phase) noexcept;
     // The four products of a read whose samples lie inside the cycle (start = the first sample's index).
-    static inline __m128 innerProducts(const FrameSet& set, const FramePick& pick, int start, float u) noexcept;
-#endif
+    static inline simd::Vec innerProducts(const FrameSet& set, const FramePick& pick, int start, float u) noexcept;
     template <bool positionVaries, bool warpVaries>
     void renderVoices(float* left, float* right, int numSamples, float maxRatio, float maxBandwidth,
                       bool framesVary) noexcept;
@@ -164,16 +155,6 @@ private:
     alignas(16) float driftSlope[maxVoices] = {};
 };
 
-inline void WavetableOscillator::hermiteWeights(float t, float (&w)[4]) noexcept
-{
-    const float t2 = t * t;
-    const float t3 = t2 * t;
-    w[0] = -0.5f * t + t2 - 0.5f * t3;
-    w[1] = 1.0f - 2.5f * t2 + 1.5f * t3;
-    w[2] = 0.5f * t + 2.0f * t2 - 1.5f * t3;
-    w[3] = -0.5f * t2 + 0.5f * t3;
-}
-
 inline WavetableOscillator::WarpShape WavetableOscillator::makeWarpShape(WarpMode mode, float amount) noexcept
 {
     WarpShape w;
@@ -207,21 +188,24 @@ inline WavetableOscillator::WarpShape WavetableOscillator::makeWarpShape(WarpMod
     return w;
 }
 
-inline float WavetableOscillator::warpedPhase(const WarpShape& warp, float p) noexcept
+template <WarpMode mode, typename T> inline T WavetableOscillator::warpedPhase(const WarpShape& warp, T p) noexcept
 {
-    switch (warp.mode)
+    if constexpr (mode == WarpMode::Bend)
     {
-        case WarpMode::Bend:
-            // The first half of the cycle is squeezed into 0..knee, the second into knee..1.
-            return p < warp.knee ? p * warp.firstHalfScale : (p - warp.knee) * warp.secondHalfScale + 0.5f;
-        case WarpMode::Mirror:
-        {
-            // At full amount the first half of the table plays forward at double speed, then backward.
-            const float folded = p < 0.5f ? 2.0f * p : 2.0f - 2.0f * p;
-            return p + (folded - p) * warp.amount;
-        }
-        default:
-            return p;
+        // The first half of the cycle is squeezed into 0..knee, the second into knee..1.
+        const T knee(warp.knee);
+        return simd::select(p < knee, p * T(warp.firstHalfScale), (p - knee) * T(warp.secondHalfScale) + T(0.5f));
+    }
+    else if constexpr (mode == WarpMode::Mirror)
+    {
+        // At full amount the first half of the table plays forward at double speed, then backward.
+        const T twice = p + p;
+        const T folded = simd::select(p < T(0.5f), twice, T(2.0f) - twice);
+        return p + (folded - p) * T(warp.amount);
+    }
+    else
+    {
+        return p;
     }
 }
 
@@ -239,20 +223,12 @@ inline float WavetableOscillator::readLevel(const FrameSet& set, const FramePick
     const float x = phase * (float)length;
     int i = (int)x;
     const float u = x - (float)i;
-
-#if QORV_WAVETABLE_SSE
     if (i >= 1 && i + 2 < length)
-    {
-        __m128 products = innerProducts(set, pick, i - 1, u);
-        products = _mm_add_ps(products, _mm_movehl_ps(products, products));
-        products = _mm_add_ss(products, _mm_shuffle_ps(products, products, 1));
-        return _mm_cvtss_f32(products);
-    }
-#endif
+        return simd::pairwiseSum(innerProducts(set, pick, i - 1, u));
 
-    // Around the cycle's ends the four samples wrap (and without SSE every read takes this path).
+    // Around the cycle's ends the four samples wrap.
     float hw[4];
-    hermiteWeights(u, hw);
+    catmullRomWeights(u, hw);
     const int mask = length - 1;
     i &= mask;
     float sum = 0.0f;
@@ -268,34 +244,27 @@ inline float WavetableOscillator::readLevel(const FrameSet& set, const FramePick
     return sum;
 }
 
-#if QORV_WAVETABLE_SSE
-inline __m128 WavetableOscillator::innerProducts(const FrameSet& set, const FramePick& pick, int start,
-                                                 float u) noexcept
+inline simd::Vec WavetableOscillator::innerProducts(const FrameSet& set, const FramePick& pick, int start,
+                                                    float u) noexcept
 {
-    __m128 y = _mm_loadu_ps(set.frames[1] + start);
+    simd::Vec y = simd::loadUnaligned(set.frames[1] + start);
     if (!pick.single)
     {
-        y = _mm_mul_ps(y, pick.lanes[1]);
-        y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[0] + start), pick.lanes[0]));
-        y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[2] + start), pick.lanes[2]));
-        y = _mm_add_ps(y, _mm_mul_ps(_mm_loadu_ps(set.frames[3] + start), pick.lanes[3]));
+        y = y * pick.lanes[1];
+        y = y + simd::loadUnaligned(set.frames[0] + start) * pick.lanes[0];
+        y = y + simd::loadUnaligned(set.frames[2] + start) * pick.lanes[2];
+        y = y + simd::loadUnaligned(set.frames[3] + start) * pick.lanes[3];
     }
-    // The Catmull-Rom weights of the four samples, one cubic in u per lane.
-    const __m128 uu = _mm_set1_ps(u);
-    __m128 w = _mm_add_ps(_mm_mul_ps(_mm_setr_ps(-0.5f, 1.5f, -1.5f, 0.5f), uu), _mm_setr_ps(1.0f, -2.5f, 2.0f, -0.5f));
-    w = _mm_add_ps(_mm_mul_ps(w, uu), _mm_setr_ps(-0.5f, 0.0f, 0.5f, 0.0f));
-    w = _mm_add_ps(_mm_mul_ps(w, uu), _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f));
-    return _mm_mul_ps(y, w);
+    return y * catmullRomWeightLanes(u);
 }
 
-inline __m128 WavetableOscillator::readLevelLanes(const FrameSet& set, const FramePick& pick, int length,
-                                                  float phase) noexcept
+inline simd::Vec WavetableOscillator::readLevelLanes(const FrameSet& set, const FramePick& pick, int length,
+                                                     float phase) noexcept
 {
     const float x = phase * (float)length;
     const int i = (int)x;
     if (i >= 1 && i + 2 < length)
         return innerProducts(set, pick, i - 1, x - (float)i);
-    return _mm_set_ss(readLevel(set, pick, length, phase));
+    return simd::firstLaneOnly(readLevel(set, pick, length, phase));
 }
-#endif
 } // namespace Qorv

@@ -1,6 +1,7 @@
 #include "engine/synth/QorvVoice.h"
 
 #include "core/foundation/FastExp.h"
+#include "core/foundation/PanLaw.h"
 #include "core/foundation/SafeMath.h"
 #include "engine/synth/QorvSound.h"
 #include "engine/wavetable/WavetableBank.h"
@@ -42,22 +43,6 @@ float pitchWheelToBend(int wheel) noexcept
     return (float)(juce::jlimit(0, 16383, wheel) - 8192) / 8192.0f;
 }
 
-// Constant-power pan for -1..1: left = cos and right = sin of the angle (pan + 1) pi / 4. The angle is pi / 4 + u
-// with |u| <= pi / 4, where short Taylor series of sin u and cos u are exact to 2e-9 and need no range reduction:
-// cos(pi / 4 + u) = (cos u - sin u) / sqrt 2 and sin(pi / 4 + u) = (cos u + sin u) / sqrt 2.
-void panGains(float pan, float& left, float& right) noexcept
-{
-    const float u = clampBipolar(pan) * 0.785398163397448f;
-    const float u2 = u * u;
-    const float sine =
-        u * (1.0f + u2 * (-1.0f / 6.0f + u2 * (1.0f / 120.0f + u2 * (-1.0f / 5040.0f + u2 * (1.0f / 362880.0f)))));
-    const float cosine =
-        1.0f + u2 * (-0.5f + u2 * (1.0f / 24.0f + u2 * (-1.0f / 720.0f + u2 * (1.0f / 40320.0f - u2 / 3628800.0f))));
-    constexpr float halfRoot2 = 0.707106781186548f;
-    left = (cosine - sine) * halfRoot2;
-    right = (cosine + sine) * halfRoot2;
-}
-
 // Lays out a unison ensemble only when one of its settings changed: the layout costs a power, a sine and a
 // cosine per unison voice.
 void applyUnison(UnisonEnsemble& osc, int numVoices, float detune, float blend, float spread) noexcept
@@ -81,30 +66,6 @@ void followDetune(UnisonEnsemble& osc, float detune) noexcept
     const float change = std::abs(detune - osc.detune);
     if (change >= step || (change > 0.0f && (detune == 0.0f || detune == 1.0f)))
         osc.setDetune(detune);
-}
-
-// Both filters of a voice always share cutoff and resonance: the tangent is computed once for the left filter and
-// its coefficients copied to the right one. A modulated cutoff is followed once it has moved by 1/1024 of itself
-// (under 2 cents), a modulated resonance once it has moved by 1/1024 (of its 0..1 range), and either at once when
-// it reaches an end of its range, so that a sweeping envelope does not cost a tangent every sample.
-void setFilterPair(VoiceFilter& left, VoiceFilter& right, float cutoff, float resonance) noexcept
-{
-    constexpr float tolerance = 1.0f / 1024.0f;
-    const bool cutoffHeld =
-        std::abs(cutoff - left.cutoff) < left.cutoff * tolerance &&
-        (cutoff == left.cutoff || (cutoff != VoiceFilter::minimumCutoff && cutoff != VoiceFilter::maximumCutoff));
-    const bool resonanceHeld = std::abs(resonance - left.resonance) < tolerance &&
-                               (resonance == left.resonance || (resonance != 0.0f && resonance != 1.0f));
-    if (cutoffHeld && resonanceHeld)
-        return;
-    left.setCutoffAndResonance(cutoff, resonance);
-    right.cutoff = left.cutoff;
-    right.resonance = left.resonance;
-    right.g = left.g;
-    right.k = left.k;
-    right.a1 = left.a1;
-    right.a2 = left.a2;
-    right.a3 = left.a3;
 }
 
 float clampCutoff(float hz) noexcept
@@ -143,7 +104,6 @@ QorvVoice::QorvVoice()
     }
 
     random.setSeedRandomly();
-    getFastExp2Table();
     sources[ModSource::Velocity] = 1.0f;
     sources[ModSource::Note] = 0.5f;
     // Until the processor prepares it (the framework reports a rate of 0 until then) the voice runs at 48000 Hz.
@@ -166,8 +126,7 @@ void QorvVoice::prepareMembers(double newSampleRate)
     }
     subOsc.prepare(sampleRate);
     noise.prepare(sampleRate);
-    filterLeft.prepare(sampleRate);
-    filterRight.prepare(sampleRate);
+    filters.prepare(sampleRate);
     ampEnvelope.prepare(sampleRate);
     filterEnvelope.prepare(sampleRate);
     modEnvelope.prepare(sampleRate);
@@ -205,8 +164,7 @@ void QorvVoice::startNote(int midiNoteNumber, float velocity, juce::SynthesiserS
         slot.startNote();
 
     noise.reset();
-    filterLeft.reset();
-    filterRight.reset();
+    filters.reset();
     subOsc.resetPhase();
 
     // The previous note's amount and rate modulation must not reach this note's first sample.
@@ -428,8 +386,7 @@ void QorvVoice::updateParameters()
     ringLevel = clampFinite(p.ringLevel.get(), 0.0f, 1.0f);
 
     const auto filterMode = choiceFromValue<FilterType>(p.filterType.get());
-    filterLeft.setMode(filterMode);
-    filterRight.setMode(filterMode);
+    filters.setMode(filterMode);
     filterCutoff = clampFinite(p.filterCutoff.get(), VoiceFilter::minimumCutoff, VoiceFilter::maximumCutoff, 8000.0f);
     filterResonance = clamp01(p.filterResonance.get());
     filterDrive = clamp01(p.filterDrive.get());
@@ -689,7 +646,7 @@ void QorvVoice::OscillatorSlot::renderAnalog(const ModMatrix& matrix, int numSam
 void QorvVoice::OscillatorSlot::applyLevelAndPan(const ModMatrix& matrix, int numSamples)
 {
     float panLeft, panRight;
-    panGains(pan, panLeft, panRight);
+    constantPowerPan(pan, panLeft, panRight);
     const bool modLevel = matrix.targets(destinations.level), modPan = matrix.targets(destinations.pan);
     if (!modLevel && !modPan)
     {
@@ -708,7 +665,7 @@ void QorvVoice::OscillatorSlot::applyLevelAndPan(const ModMatrix& matrix, int nu
     {
         const float gain = std::max(0.0f, level + levelRow[i]);
         if (modPan)
-            panGains(pan + panRow[i], panLeft, panRight);
+            constantPowerPan(pan + panRow[i], panLeft, panRight);
         left[i] *= panLeft * gain;
         right[i] *= panRight * gain;
     }
@@ -732,9 +689,9 @@ QorvVoice::FilterStep QorvVoice::beginFilterStep()
     const float keyTrackOctaves = filterKeyTrack * (currentPitch - middleC) / 12.0f;
     step.trackedCutoff = filterCutoff * fastExp2(keyTrackOctaves);
     step.cutoffMoves = step.cutoffModulated || step.envAmountModulated || step.envAmount != 0.0f;
-    setFilterPair(filterLeft, filterRight, clampCutoff(step.trackedCutoff), filterResonance);
+    filters.setCutoffAndResonance(clampCutoff(step.trackedCutoff), filterResonance);
     if (!step.driveModulated)
-        filterLeft.drive = filterRight.drive = filterDrive;
+        filters.setDrive(filterDrive);
     return step;
 }
 
@@ -749,14 +706,15 @@ void QorvVoice::followFilterModulation(const FilterStep& step, int i)
         float octaves = cutoffOctavesPerUnit * filterEnvLevels[i] * envAmount;
         if (step.cutoffModulated)
             octaves += cutoffOctavesPerUnit * matrix.get(ModDestination::FilterCutoff, i);
-        const float cutoff = step.cutoffMoves ? clampCutoff(step.trackedCutoff * fastExp2(octaves)) : filterLeft.cutoff;
+        const float cutoff =
+            step.cutoffMoves ? clampCutoff(step.trackedCutoff * fastExp2(octaves)) : filters.getCutoff();
         const float resonance = step.resonanceModulated
                                     ? clamp01(filterResonance + matrix.get(ModDestination::FilterResonance, i))
                                     : filterResonance;
-        setFilterPair(filterLeft, filterRight, cutoff, resonance);
+        filters.setCutoffAndResonance(cutoff, resonance);
     }
     if (step.driveModulated)
-        filterLeft.drive = filterRight.drive = clamp01(filterDrive + matrix.get(ModDestination::FilterDrive, i));
+        filters.setDrive(clamp01(filterDrive + matrix.get(ModDestination::FilterDrive, i)));
 }
 
 float QorvVoice::monoSample(const MonoStep& step, int i)
@@ -800,20 +758,12 @@ void QorvVoice::mixAndFilter(int n)
         }
 
         // The filter pair runs after the loop over the whole step, with the coefficients of each sample.
-        filterLeft.applyDrive();
         mixLeft[i] = inLeft;
         mixRight[i] = inRight;
-        filterA1[i] = filterLeft.a1;
-        filterA2[i] = filterLeft.a2;
-        filterA3[i] = filterLeft.a3;
-        filterK[i] = filterLeft.k;
-        driveGains[i] = filterLeft.getDriveGain();
-        driveCorrections[i] = filterLeft.getDriveCorrection();
+        filters.setRow(i);
     }
 
-    VoiceFilter::processPair(filterLeft, filterRight, mixLeft, mixRight, n,
-                             {filterA1, filterA2, filterA3, filterK, driveGains, driveCorrections});
-    filterRight.applyDrive();
+    filters.process(mixLeft, mixRight, n);
 }
 
 void QorvVoice::applyAmplitude(float* outLeft, float* outRight, int n) const noexcept

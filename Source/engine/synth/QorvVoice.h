@@ -2,10 +2,10 @@
 
 #include "engine/dsp/AnalogOscillator.h"
 #include "engine/dsp/Envelope.h"
+#include "engine/dsp/FilterPair.h"
 #include "engine/dsp/Lfo.h"
 #include "engine/dsp/NoiseSource.h"
 #include "engine/dsp/SubOscillator.h"
-#include "engine/dsp/VoiceFilter.h"
 #include "engine/dsp/WavetableOscillator.h"
 #include "engine/synth/ModMatrix.h"
 #include "engine/synth/VoiceParameters.h"
@@ -36,6 +36,7 @@ public:
     static constexpr int stepSize = WavetableOscillator::maxBlockSize;
     static_assert(stepSize <= AnalogOscillator::maxBlockSize, "the analog oscillator renders whole steps");
     static_assert(stepSize <= ModMatrix::maxStepSize, "the matrix sums whole steps");
+    static_assert(stepSize <= FilterPair::maxStepSize, "the filter pair filters whole steps");
     static constexpr float minimumGlideTime = 0.001f;
     static constexpr float outputGain = 0.5f;
 
@@ -153,7 +154,7 @@ public:
     std::array<OscillatorSlot, 2> oscillators;
     SubOscillator subOsc;
     NoiseSource noise;
-    VoiceFilter filterLeft, filterRight;
+    FilterPair filters;
     Envelope ampEnvelope, filterEnvelope, modEnvelope;
     std::array<ModLfo, 2> lfos;
 
@@ -223,9 +224,7 @@ private:
     float ampLevels[stepSize] = {};
     float filterEnvLevels[stepSize] = {};
     float modEnvLevels[stepSize] = {};
-    // The filter pair's input and settings per sample.
+    // The filter pair's input per sample.
     float mixLeft[stepSize] = {}, mixRight[stepSize] = {};
-    float filterA1[stepSize] = {}, filterA2[stepSize] = {}, filterA3[stepSize] = {}, filterK[stepSize] = {};
-    float driveGains[stepSize] = {}, driveCorrections[stepSize] = {};
 };
 } // namespace Qorv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/foundation/Interpolation.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -73,13 +75,6 @@ public:
     static constexpr float maxSampleMagnitude = 1000.0f;
     static bool isUsableSample(float s) noexcept { return s >= -maxSampleMagnitude && s <= maxSampleMagnitude; }
 
-    // Four-point, third-order Hermite (Catmull-Rom) interpolation between y1 (t = 0) and y2 (t = 1).
-    static float hermite(float y0, float y1, float y2, float y3, float t) noexcept
-    {
-        const auto w = hermiteWeights(t);
-        return y0 * w.w0 + y1 * w.w1 + y2 * w.w2 + y3 * w.w3;
-    }
-
     // Fraction of each octave of pitch over which the chosen level fades into the next one.
     static constexpr float levelFadeWidth = 0.25f;
 
@@ -91,12 +86,17 @@ private:
         int highestHarmonic = 0;
     };
 
-    // The Catmull-Rom polynomial as four weights on y0..y3, computed once and shared by every row it applies to.
+    // The Catmull-Rom weights on y0..y3, computed once and shared by every row they apply to.
     struct Weights
     {
-        float w0, w1, w2, w3;
+        float w[4];
     };
-    static inline Weights hermiteWeights(float t) noexcept;
+    static Weights hermiteWeights(float t) noexcept
+    {
+        Weights weights;
+        catmullRomWeights(t, weights.w);
+        return weights;
+    }
     inline float readLevel(const Level& level, int frameIndex, const Weights& across, float phase) const noexcept;
 
     std::vector<float> samples; // every level, frame after frame
@@ -107,14 +107,6 @@ private:
     int numFrames = 0;
     int numMipLevels = 0;
 };
-
-inline Wavetable::Weights Wavetable::hermiteWeights(float t) noexcept
-{
-    const float t2 = t * t;
-    const float t3 = t2 * t;
-    return {-0.5f * t3 + t2 - 0.5f * t, 1.5f * t3 - 2.5f * t2 + 1.0f, -1.5f * t3 + 2.0f * t2 + 0.5f * t,
-            0.5f * (t3 - t2)};
-}
 
 inline float Wavetable::readLevel(const Level& level, int frameIndex, const Weights& across, float phase) const noexcept
 {
@@ -131,19 +123,19 @@ inline float Wavetable::readLevel(const Level& level, int frameIndex, const Weig
     const auto alongFrame = [&](int f) noexcept
     {
         const float* p = base + (size_t)f * (size_t)level.length;
-        return p[i0] * along.w0 + p[i1] * along.w1 + p[i2] * along.w2 + p[i3] * along.w3;
+        return p[i0] * along.w[0] + p[i1] * along.w[1] + p[i2] * along.w[2] + p[i3] * along.w[3];
     };
 
     // On a frame (always so for one-frame tables) the cross-frame weights are 0, 1, 0, 0.
-    if (across.w1 == 1.0f)
+    if (across.w[1] == 1.0f)
         return alongFrame(frameIndex);
 
     const int last = numFrames - 1;
     const int fPrev = frameIndex > 0 ? frameIndex - 1 : 0;
     const int fNext = frameIndex < last ? frameIndex + 1 : last;
     const int fNext2 = frameIndex + 2 < last ? frameIndex + 2 : last;
-    return alongFrame(fPrev) * across.w0 + alongFrame(frameIndex) * across.w1 + alongFrame(fNext) * across.w2 +
-           alongFrame(fNext2) * across.w3;
+    return alongFrame(fPrev) * across.w[0] + alongFrame(frameIndex) * across.w[1] + alongFrame(fNext) * across.w[2] +
+           alongFrame(fNext2) * across.w[3];
 }
 
 inline float Wavetable::read(float position, float phase, float mipLevel) const noexcept

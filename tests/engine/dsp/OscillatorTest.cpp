@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -190,8 +191,9 @@ TEST(AnalogOscillator, WaveformValues)
         {AnalogOscillator::Waveform::Square, 0.25f, 0.01f, 0.5f, 1.0f},
         {AnalogOscillator::Waveform::Square, 0.75f, 0.01f, 0.5f, -1.0f},
         {AnalogOscillator::Waveform::Square, 0.5f, 0.01f, 0.5f, 0.0f},
-        {AnalogOscillator::Waveform::Square, 0.15f, 0.01f, 0.2f, 1.0f},
-        {AnalogOscillator::Waveform::Square, 0.3f, 0.01f, 0.2f, -1.0f},
+        // A narrow pulse is shifted by its mean, 2 x 0.2 - 1, so that it carries no DC.
+        {AnalogOscillator::Waveform::Square, 0.15f, 0.01f, 0.2f, 1.6f},
+        {AnalogOscillator::Waveform::Square, 0.3f, 0.01f, 0.2f, -0.4f},
         {AnalogOscillator::Waveform::Triangle, 0.0f, 0.01f, 0.5f, -1.0f},
         {AnalogOscillator::Waveform::Triangle, 0.25f, 0.01f, 0.5f, 0.0f},
         {AnalogOscillator::Waveform::Triangle, 0.5f, 0.01f, 0.5f, 1.0f},
@@ -215,6 +217,62 @@ TEST(AnalogOscillator, WaveformValues)
         const float advanced = c.phase + c.dt;
         EXPECT_NEAR(v.phase, advanced - std::floor(advanced), 1e-6f);
     }
+}
+
+// A pulse of any width averages to 0 over whole cycles, in the per-sample render and in the block render (with the
+// width held or given per sample); at width 0.5 the square is the plain band-limited square, sample by sample.
+TEST(AnalogOscillator, PulseIsFreeOfDC)
+{
+    constexpr int cycles = 50, samplesPerCycle = 100; // 480 Hz at 48 kHz
+    constexpr int length = cycles * samplesPerCycle;
+    for (float width : {0.05f, 0.25f, 0.5f, 0.7f, 0.95f})
+        for (int path = 0; path < 3; ++path)
+        {
+            AnalogOscillator osc;
+            osc.prepare(48000.0);
+            osc.drift = 0.0f;
+            osc.phaseReset = true;
+            osc.resetPhases();
+            osc.waveform = AnalogOscillator::Waveform::Square;
+            osc.setFrequency(48000.0f / samplesPerCycle);
+            osc.setPulseWidth(width);
+            const float dt = osc.voices[0].increment;
+            const float pan = osc.voices[0].panLeft * osc.voices[0].gain;
+
+            double sum = 0.0;
+            float widths[AnalogOscillator::maxBlockSize];
+            std::fill(widths, widths + AnalogOscillator::maxBlockSize, width);
+            int mismatches = 0;
+            for (int done = 0; done < length;)
+            {
+                const int n = std::min(AnalogOscillator::maxBlockSize, length - done);
+                float left[AnalogOscillator::maxBlockSize], right[AnalogOscillator::maxBlockSize];
+                const float phase = osc.voices[0].phase;
+                if (path == 0)
+                    for (int i = 0; i < n; ++i)
+                        osc.renderSample(left[i], right[i]);
+                else
+                    osc.renderBlock(left, right, n, nullptr, path == 2 ? widths : nullptr);
+                float p = phase;
+                for (int i = 0; i < n; ++i)
+                {
+                    sum += left[i] / pan;
+                    if (width == 0.5f)
+                    {
+                        float q = p + 1.0f - 0.5f;
+                        if (q >= 1.0f)
+                            q -= 1.0f;
+                        const float square = (p < 0.5f ? 1.0f : -1.0f) + Qorv::polyBlep(p, dt) - Qorv::polyBlep(q, dt);
+                        mismatches += std::abs(left[i] / pan - square) > 1.0e-6f;
+                    }
+                    p += dt;
+                    p -= std::floor(p);
+                }
+                done += n;
+            }
+            EXPECT_NEAR(sum / length, 0.0, 1.0e-4) << "width " << width << " path " << path;
+            EXPECT_EQ(mismatches, 0) << "path " << path;
+        }
 }
 
 TEST(AnalogOscillator, PulseWidthLimits)

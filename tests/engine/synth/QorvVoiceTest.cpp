@@ -48,7 +48,7 @@ TEST(QorvVoice, RunsAt48kHzUntilPreparedWithAUsableRate)
     {
         voice.prepare(bad);
         EXPECT_EQ(voice.getVoiceSampleRate(), 48000.0) << bad;
-        EXPECT_EQ(voice.filterLeft.getSampleRate(), 48000.0) << bad;
+        EXPECT_EQ(voice.filters.getSampleRate(), 48000.0) << bad;
     }
 }
 
