@@ -70,6 +70,17 @@ inline bool isBlank(const juce::Image& image)
     return true;
 }
 
+inline bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
 inline int countPixels(const juce::Image& image, std::function<bool(juce::Colour)> matches)
 {
     int count = 0;

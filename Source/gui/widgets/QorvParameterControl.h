@@ -79,8 +79,8 @@ protected:
 private:
     const juce::Image* const picture;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
-    // Set by a press the slider does not answer, until that press's button is released: its drags and release
-    // must not reach a drag that juce::Slider still remembers from an earlier press.
+    // Set by a press the slider does not answer, until that press's button is released: juce::Slider sees none of
+    // that press's drags and release, only the events of presses it answered.
     bool ignoringPress = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvBoundSlider)
