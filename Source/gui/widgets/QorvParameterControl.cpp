@@ -40,6 +40,8 @@ QorvBoundSlider::QorvBoundSlider(juce::AudioProcessorValueTreeState& tree, const
     : juce::Slider(style, NoTextBox), picture(pictureToUse)
 {
     setTextBoxStyle(NoTextBox, false, 0, 0);
+    // Hovering changes nothing that is drawn.
+    setRepaintsOnMouseActivity(false);
     auto* parameter = tree.getParameter(identifier);
     if (parameter != nullptr)
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(tree, identifier, *this);

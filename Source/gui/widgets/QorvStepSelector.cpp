@@ -44,7 +44,7 @@ void QorvStepSelector::mouseDown(const juce::MouseEvent& e)
     link.setAsCompleteGesture(juce::jlimit(range.start, range.end, link.getValue() + step));
 }
 
-juce::String formatSyncRate(float plainValue)
+juce::String shortSyncRateLabel(float plainValue)
 {
     // The choice names with "bar" shortened to "B", so the label fits the small display.
     static const juce::StringArray labels = []
@@ -71,5 +71,5 @@ std::unique_ptr<QorvStepSelector> makeStepSelector(juce::AudioProcessorValueTree
 std::unique_ptr<QorvStepSelector> makeSyncRateSelector(juce::AudioProcessorValueTreeState& tree,
                                                        const juce::String& identifier)
 {
-    return std::make_unique<QorvStepSelector>(tree, identifier, formatSyncRate);
+    return std::make_unique<QorvStepSelector>(tree, identifier, shortSyncRateLabel);
 }

@@ -28,11 +28,11 @@ private:
 
 // The short label of a tempo-sync division for the selectors ("1/4", "1/8T", "1BD", "4B"): the plain value is the
 // division's index, rounded; an index outside the 25 divisions gives an empty text.
-juce::String formatSyncRate(float plainValue);
+juce::String shortSyncRateLabel(float plainValue);
 
 std::unique_ptr<QorvStepSelector> makeStepSelector(juce::AudioProcessorValueTreeState& tree,
                                                    const juce::String& identifier);
 
-// A step selector over a tempo-sync division, shown with the short labels of formatSyncRate.
+// A step selector over a tempo-sync division, shown with the short labels of shortSyncRateLabel.
 std::unique_ptr<QorvStepSelector> makeSyncRateSelector(juce::AudioProcessorValueTreeState& tree,
                                                        const juce::String& identifier);

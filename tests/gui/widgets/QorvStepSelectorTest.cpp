@@ -79,7 +79,7 @@ TEST(QorvStepSelector, SyncLabelsRoundTheIndexAndNameNothingOutsideTheDivisions)
           Case{14.0f, "1/4D"}, Case{18.0f, "1B"}, Case{20.0f, "1BD"}, Case{23.0f, "2BD"}, Case{24.0f, "4B"},
           Case{24.4f, "4B"}, Case{24.6f, ""}, Case{25.0f, ""}, Case{1.0e12f, ""},
           Case{std::numeric_limits<float>::quiet_NaN(), ""}, Case{std::numeric_limits<float>::infinity(), ""}})
-        EXPECT_EQ(formatSyncRate(c.value), juce::String(c.label)) << c.value;
+        EXPECT_EQ(shortSyncRateLabel(c.value), juce::String(c.label)) << c.value;
 }
 
 TEST(QorvStepSelector, DrawsItsTextInRedCentred)
