@@ -52,6 +52,10 @@ private:
     std::function<void()> onValueChanged;
     // Last, so it goes first: no change can arrive while the members above are being destroyed.
     std::unique_ptr<juce::ParameterAttachment> attachment;
+
+    // The attachment calls back into this object: it stays where it was built.
+    JUCE_DECLARE_NON_COPYABLE(QorvParameterLink)
+    JUCE_DECLARE_NON_MOVEABLE(QorvParameterLink)
 };
 
 // The base of the knob and the vertical slider: a juce::Slider with no text box whose whole drawing is the
