@@ -1,0 +1,26 @@
+#pragma once
+
+#include "gui/widgets/QorvParameterControl.h"
+
+// A switch shown as an LED: lit (a soft glow with a bright core in its colour) while the value is 0.5 or more,
+// nothing drawn while off, so the background's dark LED shows. A click switches it.
+class QorvLed : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    QorvLed(juce::AudioProcessorValueTreeState& tree, const juce::String& identifier, juce::Colour colour);
+    ~QorvLed() override;
+
+    bool isLit() const noexcept { return link.getValue() >= 0.5f; }
+
+    void mouseDown(const juce::MouseEvent& e) override;
+    void paint(juce::Graphics& g) override;
+
+private:
+    const juce::Colour colour;
+    QorvParameterLink link;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvLed)
+};
+
+// The ring modulator's on/off LED, in red.
+std::unique_ptr<QorvLed> makeRingLed(juce::AudioProcessorValueTreeState& tree);
