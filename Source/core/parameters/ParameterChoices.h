@@ -15,7 +15,7 @@ namespace Qorv
 // labelsOf(E{}) lists the labels in index order; the static_asserts tie each enum's last enumerator to its label
 // count.
 
-template <typename Choice> constexpr int numChoices = (int)labelsOf(Choice{}).size();
+template <typename Choice> inline constexpr int numChoices = (int)labelsOf(Choice{}).size();
 // True when the labels of the enum of `last` end at `last`.
 template <auto last> constexpr bool labelsEndAt = numChoices<decltype(last)> == (int)last + 1;
 
@@ -253,7 +253,7 @@ enum class SyncDivision
     TwoBarsDotted,
     FourBars
 };
-template <> constexpr int numChoices<SyncDivision> = numSyncDivisions;
+template <> inline constexpr int numChoices<SyncDivision> = numSyncDivisions;
 static_assert(labelsEndAt<SyncDivision::FourBars>);
 
 // A choice's labels in index order, as the parameter lists them.

@@ -99,7 +99,7 @@ TEST(QorvControls, MenuButtonNeverChangesAValue)
         QORVAudioProcessor processor;
         Pictures pictures;
         setPlain(processor, c.id, c.start);
-        auto control = c.make(processor.apvts, c.id, pictures);
+        auto control = c.make(processor.getParameterTree(), c.id, pictures);
         control->setBounds(c.bounds);
         // A left press first, so a drag state left over from it could show.
         click(*control, (float)c.bounds.getWidth() / 2, (float)c.bounds.getHeight() / 2);
@@ -123,8 +123,8 @@ TEST(QorvControls, AnIdentifierThatNamesNoParameterBindsNothing)
         SCOPED_TRACE(c.kind);
         QORVAudioProcessor processor;
         Pictures pictures;
-        const auto stateBefore = processor.apvts.copyState().toXmlString();
-        auto control = c.make(processor.apvts, "no_such_parameter", pictures);
+        const auto stateBefore = processor.getParameterTree().copyState().toXmlString();
+        auto control = c.make(processor.getParameterTree(), "no_such_parameter", pictures);
         control->setBounds(c.bounds);
         EXPECT_EQ(control->getComponentID(), "no_such_parameter");
         EXPECT_EQ(dynamic_cast<juce::SettableTooltipClient&>(*control).getTooltip(), juce::String());
@@ -138,7 +138,7 @@ TEST(QorvControls, AnIdentifierThatNamesNoParameterBindsNothing)
 
         // It keeps drawing its default and changes nothing anywhere.
         EXPECT_TRUE(samePixels(render(*control), pixelsBefore));
-        EXPECT_EQ(processor.apvts.copyState().toXmlString(), stateBefore);
+        EXPECT_EQ(processor.getParameterTree().copyState().toXmlString(), stateBefore);
         if (auto* slider = dynamic_cast<juce::Slider*>(control.get()))
         {
             EXPECT_EQ(slider->getValue(), 0.0);
@@ -151,7 +151,7 @@ TEST(QorvControls, EveryControlOfTheLayoutBindsToItsParameter)
     using namespace Qorv::Layout;
     QORVAudioProcessor processor;
     Pictures pictures;
-    auto& tree = processor.apvts;
+    auto& tree = processor.getParameterTree();
     int made = 0;
     for (const auto& row : rows)
     {
@@ -264,7 +264,7 @@ TEST(QorvControls, ModeAttachmentsCallTheEditorWithThePlainMode)
 TEST(QorvControls, ChangesFromOtherThreadsReachControlsOnTheMessageThread)
 {
     QORVAudioProcessor processor;
-    auto toggle = makeToggleButton(processor.apvts, "lfo2_sync_enabled");
+    auto toggle = makeToggleButton(processor.getParameterTree(), "lfo2_sync_enabled");
     toggle->setBounds(0, 0, 50, 24);
     std::thread([&] { param(processor, "lfo2_sync_enabled").setValueNotifyingHost(1.0f); }).join();
     EXPECT_FALSE(toggle->isOn());

@@ -38,7 +38,7 @@ TEST(QorvKnob, VerticalDragsCover250PixelsAsOneGesture)
         SCOPED_TRACE(juce::String(c.id) + " " + juce::String(c.pixelsUp));
         QORVAudioProcessor processor;
         setNormalised(processor, c.id, c.startNormalised);
-        auto knob = makeKnob(processor.apvts, c.id, nullptr);
+        auto knob = makeKnob(processor.getParameterTree(), c.id, nullptr);
         knob->setBounds(0, 0, 39, 39);
         GestureCounter gestures(param(processor, c.id));
 
@@ -56,7 +56,7 @@ TEST(QorvKnob, DoubleClickReturnsToTheDefaultAsOneGesture)
 {
     QORVAudioProcessor processor;
     setPlain(processor, "osc1_level", 0.2f);
-    auto knob = makeKnob(processor.apvts, "osc1_level", nullptr);
+    auto knob = makeKnob(processor.getParameterTree(), "osc1_level", nullptr);
     knob->setBounds(0, 0, 39, 39);
     GestureCounter gestures(param(processor, "osc1_level"));
 
@@ -71,7 +71,7 @@ TEST(QorvKnob, DoubleClickReturnsToTheDefaultAsOneGesture)
 TEST(QorvKnob, FollowsTheParameterAndNamesItself)
 {
     QORVAudioProcessor processor;
-    auto knob = makeKnob(processor.apvts, "filter_cutoff", nullptr);
+    auto knob = makeKnob(processor.getParameterTree(), "filter_cutoff", nullptr);
     EXPECT_EQ(knob->getComponentID(), "filter_cutoff");
     EXPECT_EQ(knob->getTooltip(), "Filter Cutoff");
     EXPECT_EQ(knob->getSliderStyle(), juce::Slider::RotaryVerticalDrag);
@@ -98,7 +98,7 @@ TEST(QorvKnob, PointerTurnsFromMinus150ToPlus150DegreesAboutItsBottomCentre)
         SCOPED_TRACE(juce::String(c.id) + " " + juce::String(c.plain));
         QORVAudioProcessor processor;
         const auto pointer = solidImage(4, 14, pointerColour);
-        auto knob = makeKnob(processor.apvts, c.id, &pointer);
+        auto knob = makeKnob(processor.getParameterTree(), c.id, &pointer);
         knob->setBounds(0, 0, 39, 39);
         setPlain(processor, c.id, c.plain);
 
@@ -122,7 +122,7 @@ TEST(QorvKnob, MissingPointerDrawsNothing)
     const juce::Image failedToLoad;
     for (const juce::Image* picture : {static_cast<const juce::Image*>(nullptr), &failedToLoad})
     {
-        auto knob = makeKnob(processor.apvts, "osc1_level", picture);
+        auto knob = makeKnob(processor.getParameterTree(), "osc1_level", picture);
         knob->setBounds(0, 0, 39, 39);
         EXPECT_TRUE(isBlank(render(*knob)));
     }

@@ -49,8 +49,8 @@ TEST(QorvLever, ClicksStepThroughTheStatesAndShowTheirPictures)
         setPlain(processor, c.id, c.steps.front().value);
         Pictures pictures;
         auto lever = c.threeStates
-                         ? makeThreeStateLever(processor.apvts, c.id, &pictures.nine, &pictures.three, &pictures.twelve)
-                         : makeLever(processor.apvts, c.id, &pictures.nine, &pictures.three);
+                         ? makeThreeStateLever(processor.getParameterTree(), c.id, &pictures.nine, &pictures.three, &pictures.twelve)
+                         : makeLever(processor.getParameterTree(), c.id, &pictures.nine, &pictures.three);
         lever->setBounds(0, 0, 31, 32);
         EXPECT_EQ(lever->getNumStates(), c.threeStates ? 3 : 2);
         GestureCounter gestures(param(processor, c.id));
@@ -74,7 +74,7 @@ TEST(QorvLever, FollowsHostChanges)
 {
     QORVAudioProcessor processor;
     Pictures pictures;
-    auto lever = makeThreeStateLever(processor.apvts, "amp_curve", &pictures.nine, &pictures.three, &pictures.twelve);
+    auto lever = makeThreeStateLever(processor.getParameterTree(), "amp_curve", &pictures.nine, &pictures.three, &pictures.twelve);
     lever->setBounds(0, 0, 30, 29);
     for (const auto& [value, shown] : {std::pair{2.0f, threeColour}, {0.0f, nineColour}, {1.0f, twelveColour}})
     {
@@ -89,7 +89,7 @@ TEST(QorvLever, PictureIsDrawnAtNineTenthsCentredAndBeyondTheLeversBounds)
     Pictures pictures;
     juce::Component parent;
     parent.setBounds(0, 0, 100, 100);
-    auto lever = makeLever(processor.apvts, "delay_ping_pong", &pictures.nine, &pictures.three);
+    auto lever = makeLever(processor.getParameterTree(), "delay_ping_pong", &pictures.nine, &pictures.three);
     parent.addAndMakeVisible(*lever);
     lever->setBounds(45, 45, 10, 10);
 
@@ -112,7 +112,7 @@ TEST(QorvLever, MissingPicturesDrawNothingAndStillSwitch)
     const juce::Image failedToLoad;
     for (const juce::Image* picture : {static_cast<const juce::Image*>(nullptr), &failedToLoad})
     {
-        auto lever = makeThreeStateLever(processor.apvts, "amp_curve", picture, picture, picture);
+        auto lever = makeThreeStateLever(processor.getParameterTree(), "amp_curve", picture, picture, picture);
         lever->setBounds(0, 0, 30, 29);
         for (int i = 0; i < 3; ++i)
         {

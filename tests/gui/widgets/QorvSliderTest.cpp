@@ -13,7 +13,7 @@ const juce::Colour green{0xff17e906};
 
 std::unique_ptr<QorvSlider> envelopeSlider(QORVAudioProcessor& processor, const char* id, const juce::Image* thumb)
 {
-    auto slider = makeSlider(processor.apvts, id, thumb);
+    auto slider = makeSlider(processor.getParameterTree(), id, thumb);
     slider->setBounds(0, 0, 21, 102);
     return slider;
 }

@@ -27,7 +27,7 @@ TEST(QorvStepSelector, LeftHalfStepsDownRightHalfUpWithinTheRange)
         SCOPED_TRACE(juce::String(c.id) + " " + juce::String(c.start) + " x " + juce::String(c.x));
         QORVAudioProcessor processor;
         setPlain(processor, c.id, c.start);
-        auto selector = makeStepSelector(processor.apvts, c.id);
+        auto selector = makeStepSelector(processor.getParameterTree(), c.id);
         selector->setBounds(0, 0, 58, 14);
         GestureCounter gestures(param(processor, c.id));
 
@@ -57,7 +57,7 @@ TEST(QorvStepSelector, ShowsTheParametersTextOrTheShortSyncLabel)
         SCOPED_TRACE(c.id);
         QORVAudioProcessor processor;
         auto selector =
-            c.syncLabels ? makeSyncRateSelector(processor.apvts, c.id) : makeStepSelector(processor.apvts, c.id);
+            c.syncLabels ? makeSyncRateSelector(processor.getParameterTree(), c.id) : makeStepSelector(processor.getParameterTree(), c.id);
         setPlain(processor, c.id, c.value);
         // A choice without a formatter shows the choice's own name.
         const juce::String expected =
@@ -86,7 +86,7 @@ TEST(QorvStepSelector, DrawsItsTextInRedCentred)
 {
     QORVAudioProcessor processor;
     setPlain(processor, "osc1_octave", -2.0f);
-    auto selector = makeStepSelector(processor.apvts, "osc1_octave");
+    auto selector = makeStepSelector(processor.getParameterTree(), "osc1_octave");
     selector->setBounds(0, 0, 58, 14);
 
     const auto snapshot = render(*selector);

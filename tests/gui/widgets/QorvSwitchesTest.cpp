@@ -37,7 +37,7 @@ TEST(QorvToggleButton, OnAtTheThresholdAndClicksWriteTheOtherValue)
         SCOPED_TRACE(juce::String(c.id) + " " + juce::String(c.start));
         QORVAudioProcessor processor;
         setPlain(processor, c.id, c.start);
-        auto toggle = makeToggleButtonWithValues(processor.apvts, c.id, red, c.threshold, c.off, c.on);
+        auto toggle = makeToggleButtonWithValues(processor.getParameterTree(), c.id, red, c.threshold, c.off, c.on);
         toggle->setBounds(0, 0, 50, 24);
         EXPECT_EQ(toggle->isOn(), c.expectOn);
         GestureCounter gestures(param(processor, c.id));
@@ -54,7 +54,7 @@ TEST(QorvToggleButton, OnAtTheThresholdAndClicksWriteTheOtherValue)
 TEST(QorvToggleButton, OutlinesOnlyWhileOn)
 {
     QORVAudioProcessor processor;
-    auto toggle = makeToggleButton(processor.apvts, "lfo1_retrigger"); // on by default
+    auto toggle = makeToggleButton(processor.getParameterTree(), "lfo1_retrigger"); // on by default
     toggle->setBounds(0, 0, 50, 24);
 
     auto snapshot = render(*toggle);
@@ -73,7 +73,7 @@ TEST(QorvToggleButton, OutlinesOnlyWhileOn)
 TEST(QorvLed, LitIsAGlowWithABrightCoreAndOffDrawsNothing)
 {
     QORVAudioProcessor processor;
-    auto led = makeRingLed(processor.apvts);
+    auto led = makeRingLed(processor.getParameterTree());
     EXPECT_EQ(led->getComponentID(), "ring_enabled");
     led->setBounds(0, 0, 18, 15);
     EXPECT_FALSE(led->isLit());
