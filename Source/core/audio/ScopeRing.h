@@ -33,11 +33,10 @@ public:
     // Index of the next slot to be written, which holds the oldest sample.
     int getWriteIndex() const noexcept { return writePos.load(std::memory_order_relaxed); }
 
-    // Any index: negative indexes count back from the end (-1 is slot 1023).
-    float getSample(int i) const noexcept
-    {
-        return samples[(size_t)(((i % size) + size) % size)].load(std::memory_order_relaxed);
-    }
+    // The slot of any index: negative indexes count back from the end (-1 is slot 1023, 1024 is slot 0).
+    static constexpr int wrapIndex(int i) noexcept { return ((i % size) + size) % size; }
+
+    float getSample(int i) const noexcept { return samples[(size_t)wrapIndex(i)].load(std::memory_order_relaxed); }
 
 private:
     std::array<std::atomic<float>, size> samples;

@@ -1,5 +1,7 @@
 #include "core/foundation/TempoSync.h"
 
+#include "core/foundation/EmptyString.h"
+
 namespace Qorv
 {
 double syncDivisionBeats(int index) noexcept
@@ -51,5 +53,17 @@ const juce::StringArray& syncDivisionLabels()
 const juce::String& syncDivisionLabel(int index)
 {
     return syncDivisionLabels().getReference(juce::jlimit(0, numSyncDivisions - 1, index));
+}
+
+const juce::String& syncDivisionShortLabel(int index)
+{
+    static const juce::StringArray shortLabels = []
+    {
+        juce::StringArray labels;
+        for (const auto& label : syncDivisionLabels())
+            labels.add(label.replace(" bar", "B"));
+        return labels;
+    }();
+    return index >= 0 && index < numSyncDivisions ? shortLabels.getReference(index) : emptyStringFallback();
 }
 } // namespace Qorv

@@ -23,6 +23,10 @@ const juce::StringArray& syncDivisionLabels();
 // Short label ("1/4", "1/8T", "2 barD", "4 bar") of a division, index limited to 0..24.
 const juce::String& syncDivisionLabel(int index);
 
+// The narrower form the editor's small displays fit: the same labels with " bar" written "B" ("1B", "2BT", "4B").
+// Empty for an index outside 0..24, which names no division.
+const juce::String& syncDivisionShortLabel(int index);
+
 // Accepts a tempo reported by a host only when it is finite and above 0.
 inline bool isUsableTempo(double bpm) noexcept
 {

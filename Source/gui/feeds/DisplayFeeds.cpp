@@ -1,0 +1,134 @@
+#include "gui/feeds/DisplayFeeds.h"
+
+#include "core/foundation/SafeMath.h"
+#include "core/foundation/TempoSync.h"
+#include "core/parameters/RawParameter.h"
+#include "core/processor/PluginProcessor.h"
+#include "engine/wavetable/WavetableBank.h"
+#include "gui/widgets/QorvChoiceSupport.h"
+
+#include <chrono>
+
+namespace Qorv::Feeds
+{
+juce::int64 monotonicMs()
+{
+    using namespace std::chrono;
+    return (juce::int64)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+juce::int64 wallClockMs()
+{
+    return juce::Time::currentTimeMillis();
+}
+
+juce::String voiceCountText(int activeVoices)
+{
+    return juce::String(juce::jmax(0, activeVoices)).paddedLeft('0', 2);
+}
+
+juce::String tempoText(double bpm)
+{
+    // Checked before the conversion: a NaN or a tempo beyond int's range has no defined int value.
+    if (!(bpm >= 0.0 && bpm <= 999.0))
+        return "---";
+    return juce::String((int)bpm);
+}
+
+bool isMidiActive(juce::int64 lastMidiMs, juce::int64 nowMs)
+{
+    if (lastMidiMs == 0 || nowMs < lastMidiMs)
+        return false;
+    // Unsigned, so that the difference of two far-apart readings cannot overflow.
+    return (juce::uint64)nowMs - (juce::uint64)lastMidiMs < (juce::uint64)midiLitMs;
+}
+
+juce::String syncRateText(float plainValue)
+{
+    return syncDivisionShortLabel(ChoiceSupport::entryOf(plainValue));
+}
+
+juce::String wavetableNameText(const WavetableBank& bank, float tableValue)
+{
+    if (const auto* table = bank.getTable(ChoiceSupport::entryOf(tableValue)))
+        return table->getName();
+    return "---";
+}
+
+float smoothCpuLoad(float smoothed, float load)
+{
+    // Loads far above 1 (a stalled block) draw as a full bar all the same; the cap keeps the sum finite.
+    return smoothed * 0.7f + clampFinite(load, 0.0f, 100.0f, 0.0f) * 0.3f;
+}
+
+ProcessorFeeds::ProcessorFeeds(QORVAudioProcessor& p, Clock clock) : processor(p), midiClock(std::move(clock))
+{
+    if (!midiClock)
+        midiClock = wallClockMs;
+}
+
+std::function<float()> ProcessorFeeds::outputLevel() const
+{
+    return [&p = processor] { return p.getOutputLevel(); };
+}
+
+std::function<float()> ProcessorFeeds::cpuLoad() const
+{
+    return [&p = processor] { return p.getCpuLoad(); };
+}
+
+std::function<int()> ProcessorFeeds::scopeWritePosition() const
+{
+    return [&p = processor] { return p.getScopeWriteIndex(); };
+}
+
+std::function<float(int)> ProcessorFeeds::scopeSample() const
+{
+    return [&p = processor](int index) { return p.getScopeSample(index); };
+}
+
+std::function<bool()> ProcessorFeeds::midiActive() const
+{
+    return [&p = processor, clock = midiClock] { return isMidiActive(p.getLastMidiTimeMs(), clock()); };
+}
+
+std::function<juce::String()> ProcessorFeeds::presetNameText() const
+{
+    return [&manager = processor.getPresetManager()] { return manager.getCurrentPresetName(); };
+}
+
+std::function<juce::String()> ProcessorFeeds::voiceCountText() const
+{
+    // The count the synthesiser publishes after each block: walking the voices would take its lock.
+    return [&p = processor] { return Feeds::voiceCountText(p.getNumActiveVoices()); };
+}
+
+std::function<juce::String()> ProcessorFeeds::tempoText() const
+{
+    return [&p = processor] { return Feeds::tempoText(p.getHostBpm()); };
+}
+
+std::function<juce::String()> ProcessorFeeds::wavetableNameText(const juce::String& tableId) const
+{
+    const auto* raw = processor.getParameterTree().getRawParameterValue(tableId);
+    return [&bank = processor.getWavetableBank(), raw]
+    { return Feeds::wavetableNameText(bank, readRawParameter(raw, 0.0f)); };
+}
+
+std::function<juce::String()> ProcessorFeeds::textFeed(Layout::Feed feed, const juce::String& tableId) const
+{
+    switch (feed)
+    {
+        case Layout::Feed::presetName:
+            return presetNameText();
+        case Layout::Feed::wavetableName:
+            return wavetableNameText(tableId);
+        case Layout::Feed::voiceCount:
+            return voiceCountText();
+        case Layout::Feed::tempo:
+            return tempoText();
+        default:
+            return {};
+    }
+}
+} // namespace Qorv::Feeds

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "gui/layout/EditorLayout.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+class QORVAudioProcessor;
+
+namespace Qorv
+{
+class WavetableBank;
+}
+
+// What the editor's live displays show, and how it is read from the running processor. Everything here runs on
+// the message thread and reads the audio thread's values as relaxed atomics, never under a lock: a display that
+// waited for the audio thread could hold it up.
+namespace Qorv::Feeds
+{
+// A source of milliseconds; injected where time decides what is drawn, so that tests control it.
+using Clock = std::function<juce::int64()>;
+
+// Milliseconds of a clock that never steps back: what the animations run on.
+juce::int64 monotonicMs();
+
+// The time of day in milliseconds: the clock the audio thread stamps incoming MIDI with.
+juce::int64 wallClockMs();
+
+// "00" .. "16": the count with at least two digits.
+juce::String voiceCountText(int activeVoices);
+
+// The host tempo in whole beats per minute, truncated ("99" for 99.9); "---" for a tempo that is not finite or lies
+// outside 0..999, which a host may report and no three-digit display can show.
+juce::String tempoText(double bpm);
+
+// How long the MIDI light stays on after the last block that carried MIDI.
+constexpr juce::int64 midiLitMs = 150;
+
+// True while less than midiLitMs have passed since the stamp; never before the first stamp (0), and not while the
+// clock reads earlier than the stamp (a wall clock set back), which would otherwise keep the light on.
+bool isMidiActive(juce::int64 lastMidiMs, juce::int64 nowMs);
+
+// The short label of a tempo-sync choice value ("1/64" .. "4B"); empty for a value that names no division.
+juce::String syncRateText(float plainValue);
+
+// The name of the table a table parameter value selects (nearest index); "---" when that index names no table.
+juce::String wavetableNameText(const WavetableBank& bank, float tableValue);
+
+// One step of the CPU bar's smoothing: 70 % of the shown load and 30 % of the new one. A load that is not a finite
+// value of at least 0 counts as 0, so one bad reading cannot freeze the bar.
+float smoothCpuLoad(float smoothed, float load);
+
+// The feeds of the editor's displays over one processor. Each function hands out a callable that reads the
+// processor when called; the processor outlives the editor and the widgets that hold the callables.
+class ProcessorFeeds
+{
+public:
+    // The MIDI clock must be the one the processor stamps with (wallClockMs); tests pass their own.
+    explicit ProcessorFeeds(QORVAudioProcessor& processor, Clock midiClock = wallClockMs);
+
+    std::function<float()> outputLevel() const;
+    std::function<float()> cpuLoad() const;
+    std::function<int()> scopeWritePosition() const;
+    std::function<float(int)> scopeSample() const;
+    std::function<bool()> midiActive() const;
+    std::function<juce::String()> presetNameText() const;
+    std::function<juce::String()> voiceCountText() const;
+    std::function<juce::String()> tempoText() const;
+    // The name of the table the parameter selects; a missing or non-finite value reads as table 0, as the voices
+    // read it.
+    std::function<juce::String()> wavetableNameText(const juce::String& tableId) const;
+
+    // The text feed of a display row (preset name, wavetable name with the row's table parameter, voice count,
+    // tempo); empty for a feed that is not a text.
+    std::function<juce::String()> textFeed(Layout::Feed feed, const juce::String& tableId = {}) const;
+
+private:
+    QORVAudioProcessor& processor;
+    Clock midiClock;
+};
+} // namespace Qorv::Feeds

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "gui/feeds/DisplayFeeds.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Base of the editor's live displays: a component with a tooltip that redraws its own bounds from its own timer on
+// the message thread. Displays that poll a feed override the tick to repaint only on change.
+class QorvTimedView : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
+{
+public:
+    void timerCallback() override { repaint(); }
+
+protected:
+    // A period of 0 or less starts no timer.
+    explicit QorvTimedView(int periodMs)
+    {
+        if (periodMs > 0)
+            startTimer(periodMs);
+    }
+
+    // Keeps a newly read value and repaints, only when it differs from the shown one.
+    template <typename T> void showIfChanged(T& shown, T value)
+    {
+        if (value == shown)
+            return;
+        shown = std::move(value);
+        repaint();
+    }
+};
+
+namespace Qorv::Paint
+{
+// Adds the point of a polyline with that index: the first starts the path, the others are line segments.
+inline void addTracePoint(juce::Path& path, int index, float x, float y)
+{
+    if (index == 0)
+        path.startNewSubPath(x, y);
+    else
+        path.lineTo(x, y);
+}
+
+// Strokes a path with mitered joints and butt ends; a path without a segment draws nothing.
+inline void strokeTrace(juce::Graphics& g, const juce::Path& path, float thickness)
+{
+    if (!path.isEmpty())
+        g.strokePath(path, juce::PathStrokeType(thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+} // namespace Qorv::Paint
+
+namespace Qorv
+{
+// When an animation's recurring burst runs: it starts once the clock reaches the planned time, lasts a fixed
+// length, and the next one is planned a random pause after its start. Driven by the view's ticks, so a burst is
+// seen to end at the first tick after its length; the clock and the random source are the caller's.
+class BurstSchedule
+{
+public:
+    BurstSchedule(Feeds::Clock clockToUse, juce::Random randomToUse, int shortestPauseMs, int pauseRangeMs,
+                  juce::int64 lengthMs)
+        : clock(clockToUse ? std::move(clockToUse) : Feeds::Clock(Feeds::monotonicMs)), random(randomToUse),
+          shortestPause(shortestPauseMs), pauseRange(pauseRangeMs), length(lengthMs)
+    {
+        now = clock();
+        nextStart = now + nextPause();
+    }
+
+    // Reads the clock, ends a burst that has run its length and starts one that is due.
+    void tick()
+    {
+        now = clock();
+        if (active && now - start >= length)
+            active = false;
+        if (!active && now >= nextStart)
+        {
+            active = true;
+            start = now;
+            nextStart = now + nextPause();
+        }
+    }
+
+    bool isActive() const { return active; }
+    // Time into the current burst at the last tick, never negative.
+    juce::int64 elapsedMs() const { return juce::jmax((juce::int64)0, now - start); }
+    juce::int64 getLengthMs() const { return length; }
+    juce::int64 getNextStartMs() const { return nextStart; }
+    juce::Random& getRandom() { return random; }
+
+private:
+    juce::int64 nextPause() { return random.nextInt(pauseRange) + shortestPause; }
+
+    Feeds::Clock clock;
+    juce::Random random;
+    const int shortestPause, pauseRange;
+    const juce::int64 length;
+    juce::int64 now = 0, start = 0, nextStart = 0;
+    bool active = false;
+};
+} // namespace Qorv

@@ -1,0 +1,174 @@
+#include "gui/widgets/QorvVisualisers.h"
+
+#include "core/audio/ScopeRing.h"
+#include "core/foundation/SafeMath.h"
+#include "core/parameters/RawParameter.h"
+#include "engine/wavetable/WavetableBank.h"
+#include "gui/widgets/QorvChoiceSupport.h"
+
+namespace
+{
+const juce::Colour green{0xff17e906};
+const juce::Colour pink{0xffff0040};
+const juce::Colour cyan{0xff00ffd5};
+} // namespace
+
+//==============================================================================
+QorvLogoGlitch::QorvLogoGlitch(Qorv::Feeds::Clock clock, juce::Random random)
+    : burst(std::move(clock), random, 8000, 7000, burstMs)
+{
+    setInterceptsMouseClicks(false, false);
+    setPaintingIsUnclipped(true); // everything it draws stays inside the bounds
+    startTimer(periodMs);
+}
+
+void QorvLogoGlitch::drawSlivers()
+{
+    const auto w = (float)getWidth();
+    const auto h = (float)getHeight();
+    const juce::Rectangle<float> bounds(w, h);
+    auto& random = burst.getRandom();
+    sliverAlpha = (1.0f - (float)burst.elapsedMs() / (float)burstMs) * 0.55f;
+    numSlivers = random.nextInt(5) + 4;
+    for (int i = 0; i < numSlivers; ++i)
+    {
+        const float x = random.nextFloat() * w;
+        const float y = random.nextFloat() * h;
+        const float sliverWidth = random.nextFloat() * 28.0f + 6.0f;
+        const float sliverHeight = random.nextFloat() * 3.0f + 1.0f;
+        // Slivers near the right or bottom edge are cut there: outside the bounds nothing would erase them.
+        slivers[(size_t)i] = {juce::Rectangle<float>(x, y, sliverWidth, sliverHeight).getIntersection(bounds),
+                              random.nextBool()};
+    }
+}
+
+void QorvLogoGlitch::timerCallback()
+{
+    scanLine += 0.35f;
+    if (scanLine > (float)getHeight())
+        scanLine = 0.0f;
+    burst.tick();
+    if (burst.isActive())
+        drawSlivers();
+    repaint();
+}
+
+void QorvLogoGlitch::paint(juce::Graphics& g)
+{
+    const auto w = (float)getWidth();
+    const auto h = (float)getHeight();
+    g.setColour(green.withAlpha((juce::uint8)0x1a));
+    g.fillRect(juce::Rectangle<float>(0.0f, scanLine, w, 1.0f).getIntersection({w, h}));
+
+    for (int i = 0; i < getNumSlivers(); ++i)
+    {
+        const auto& sliver = slivers[(size_t)i];
+        g.setColour((sliver.pink ? pink : cyan).withAlpha(sliverAlpha));
+        g.fillRect(sliver.area);
+    }
+}
+
+//==============================================================================
+QorvOscilloscope::QorvOscilloscope(std::function<int()> position, std::function<float(int)> sampleAt)
+    : QorvTimedView(periodMs), writePosition(std::move(position)), sample(std::move(sampleAt))
+{
+}
+
+void QorvOscilloscope::paint(juce::Graphics& g)
+{
+    const float areaWidth = juce::jmax(0.0f, (float)getWidth() - 2.0f * margin);
+    const float areaHeight = juce::jmax(0.0f, (float)getHeight() - 2.0f * margin);
+    if (areaWidth <= 0.0f || areaHeight <= 0.0f)
+        return;
+
+    // Wrapped first, so that adding the point index cannot overflow.
+    const int oldest = Qorv::ScopeRing::wrapIndex(writePosition ? writePosition() : 0);
+    const float middle = areaHeight / 2.0f + margin;
+    trace.clear();
+    for (int i = 0; i < numPoints; ++i)
+    {
+        const float s = sample ? sample(Qorv::ScopeRing::wrapIndex(i + oldest)) : 0.0f;
+        const float v = Qorv::clampFinite(s * 1.5f, -1.0f, 1.0f, 0.0f);
+        const float x = (float)i / (float)(numPoints - 1) * areaWidth + margin;
+        const float y = middle - areaHeight / 2.0f * v;
+        Qorv::Paint::addTracePoint(trace, i, x, y);
+    }
+    g.setColour(green);
+    Qorv::Paint::strokeTrace(g, trace, 1.5f);
+}
+
+//==============================================================================
+QorvWavetableViz::QorvWavetableViz(const Qorv::WavetableBank& b, const std::atomic<float>* tableValue,
+                                   const std::atomic<float>* positionValue)
+    : QorvTimedView(periodMs), bank(b), table(tableValue), position(positionValue)
+{
+}
+
+int QorvWavetableViz::centreFrame(int numFrames, float p)
+{
+    return (int)((float)juce::jmax(1, numFrames - 1) * juce::jlimit(0.0f, 1.0f, p));
+}
+
+void QorvWavetableViz::paint(juce::Graphics& g)
+{
+    const auto* wavetable = bank.getTable(Qorv::ChoiceSupport::entryOf(Qorv::readRawParameter(table, 0.0f)));
+    if (wavetable == nullptr || wavetable->getNumMipLevels() == 0 || wavetable->getNumFrames() == 0)
+        return;
+
+    // The front frame's troughs reach below the bottom edge (its base line sits at 82 % of the height and a full
+    // swing takes 30 % more); they are cut there.
+    g.reduceClipRegion(getLocalBounds());
+    const float p = Qorv::clampFinite(Qorv::readRawParameter(position, 0.0f) * 0.01f, 0.0f, 1.0f);
+    const int n = wavetable->getNumFrames();
+    const int centre = centreFrame(n, p);
+    const auto w = (float)getWidth();
+    const auto h = (float)getHeight();
+    const float baseY = h - 0.18f * h;
+    const float topY = 0.05f * h;
+    constexpr int numPoints = 65;
+
+    // Back to front: the frames after the current one, the current one, then the ones before it.
+    for (int k = framesEachSide; k >= -framesEachSide; --k)
+    {
+        const int f = centre + k;
+        if (f < 0 || f >= n)
+            continue;
+        const float d = (float)std::abs(k) / (float)framesEachSide;
+        const float scale = 1.0f - 0.55f * d;
+        const float frameWidth = scale * w;
+        const float left = w / 2.0f - frameWidth / 2.0f;
+        const float q = n >= 2 ? (float)f / (float)(n - 1) : 0.0f;
+        const float y = (topY - baseY) * d + baseY;
+
+        frame.clear();
+        for (int i = 0; i < numPoints; ++i)
+        {
+            const float phase = (float)i / (float)(numPoints - 1);
+            const float v = Qorv::clampFinite(wavetable->read(q, phase, 0.0f), -1.0f, 1.0f, 0.0f);
+            const float px = left + phase * frameWidth;
+            const float py = y - v * scale * h * 0.3f;
+            Qorv::Paint::addTracePoint(frame, i, px, py);
+        }
+        g.setColour(juce::Colours::white.withAlpha(k == 0 ? 1.0f : juce::jmax(0.25f, 1.0f - 0.85f * d)));
+        Qorv::Paint::strokeTrace(g, frame, k == 0 ? 1.6f : 0.9f);
+    }
+}
+
+//==============================================================================
+std::unique_ptr<QorvLogoGlitch> makeLogoGlitch()
+{
+    return std::make_unique<QorvLogoGlitch>();
+}
+
+std::unique_ptr<QorvOscilloscope> makeOscilloscope(std::function<int()> writePosition, std::function<float(int)> sample)
+{
+    return std::make_unique<QorvOscilloscope>(std::move(writePosition), std::move(sample));
+}
+
+std::unique_ptr<QorvWavetableViz> makeWavetableViz(const Qorv::WavetableBank& bank,
+                                                   juce::AudioProcessorValueTreeState& tree,
+                                                   const juce::String& tableId, const juce::String& positionId)
+{
+    return std::make_unique<QorvWavetableViz>(bank, tree.getRawParameterValue(tableId),
+                                              tree.getRawParameterValue(positionId));
+}

@@ -1,0 +1,187 @@
+#include "gui/feeds/DisplayFeeds.h"
+
+#include "core/audio/ScopeRing.h"
+#include "support/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qorv::Feeds;
+
+namespace
+{
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+juce::MidiBuffer noteOn(int note)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, note, (juce::uint8)100), 0);
+    return midi;
+}
+} // namespace
+
+TEST(DisplayFeeds, ScopeIndexesWrapIntoTheRing)
+{
+    struct Case
+    {
+        int index, slot;
+    };
+    for (const auto& c :
+         {Case{-1, 1023}, Case{1024, 0}, Case{2047, 1023}, Case{0, 0}, Case{1023, 1023}, Case{-1024, 0},
+          Case{-1025, 1023}, Case{std::numeric_limits<int>::min(), 0}, Case{std::numeric_limits<int>::max(), 1023}})
+        EXPECT_EQ(Qorv::ScopeRing::wrapIndex(c.index), c.slot) << c.index;
+
+    // The processor's feed reads the slot the index wraps to.
+    QORVAudioProcessor p;
+    Qorv::ScopeRing ring;
+    float ramp[Qorv::ScopeRing::size];
+    for (int i = 0; i < Qorv::ScopeRing::size; ++i)
+        ramp[i] = (float)i / 1024.0f;
+    ring.push(ramp, ramp, Qorv::ScopeRing::size);
+    EXPECT_EQ(ring.getSample(-1), ramp[1023]);
+    EXPECT_EQ(ring.getSample(1024), ramp[0]);
+    ProcessorFeeds feeds(p);
+    EXPECT_EQ(feeds.scopeSample()(-1), p.getScopeSample(1023));
+    EXPECT_EQ(feeds.scopeWritePosition()(), p.getScopeWriteIndex());
+}
+
+TEST(DisplayFeeds, VoiceCountHasTwoDigitsAndReadsThePublishedCount)
+{
+    for (const auto& [count, text] : {std::pair{0, "00"}, std::pair{7, "07"}, std::pair{16, "16"}})
+        EXPECT_EQ(voiceCountText(count), text);
+
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 512);
+    ProcessorFeeds feeds(p);
+    const auto voices = feeds.voiceCountText();
+    EXPECT_EQ(voices(), "00");
+    for (int note = 60; note < 67; ++note)
+        QorvTest::renderBlock(p, 512, 2, noteOn(note));
+    EXPECT_EQ(voices(), "07");
+}
+
+TEST(DisplayFeeds, TempoTruncatesAndShowsDashesForWhatNoDisplayCanShow)
+{
+    struct Case
+    {
+        double bpm;
+        const char* text;
+    };
+    for (const auto& c : {Case{120.0, "120"}, Case{99.9, "99"}, Case{127.9, "127"}, Case{0.0, "0"}, Case{999.0, "999"},
+                          Case{999.5, "---"}, Case{1000.0, "---"}, Case{-0.5, "---"}, Case{-120.0, "---"},
+                          Case{(double)notANumber, "---"}, Case{(double)infinity, "---"},
+                          Case{(double)-infinity, "---"}, Case{1.0e30, "---"}})
+        EXPECT_EQ(tempoText(c.bpm), c.text) << c.bpm;
+
+    QORVAudioProcessor p;
+    EXPECT_EQ(ProcessorFeeds(p).tempoText()(), "120"); // the processor's tempo before a host reports one
+}
+
+TEST(DisplayFeeds, MidiIsActiveFor150msAfterTheStampAndNeverWhileTheClockIsBehindIt)
+{
+    struct Case
+    {
+        juce::int64 last, now;
+        bool active;
+    };
+    const auto lo = std::numeric_limits<juce::int64>::min();
+    const auto hi = std::numeric_limits<juce::int64>::max();
+    for (const auto& c : {Case{0, 100, false}, Case{0, 0, false}, Case{1000, 1000, true}, Case{1000, 1149, true},
+                          Case{1000, 1150, false}, Case{1000, 999, false}, Case{1000, 1000 - 86400000, false},
+                          Case{lo + 1, hi, false}, Case{hi, lo, false}, Case{-5, 100, true}})
+        EXPECT_EQ(isMidiActive(c.last, c.now), c.active) << c.last << " " << c.now;
+
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 512);
+    juce::int64 now = 0;
+    ProcessorFeeds feeds(p, [&now] { return now; });
+    const auto active = feeds.midiActive();
+    now = wallClockMs();
+    EXPECT_FALSE(active()); // no MIDI yet
+
+    QorvTest::renderBlock(p, 512, 2, noteOn(60));
+    const auto stamp = p.getLastMidiTimeMs();
+    ASSERT_NE(stamp, 0);
+    for (const auto& [after, lit] : {std::pair{0, true}, std::pair{149, true}, std::pair{150, false},
+                                     std::pair{-1, false}, std::pair{-60000, false}})
+    {
+        now = stamp + after;
+        EXPECT_EQ(active(), lit) << after << " ms after the stamp";
+    }
+}
+
+TEST(DisplayFeeds, SyncRateLabelsAreTheShortFormsOfTheTempoSyncDivisions)
+{
+    struct Case
+    {
+        float value;
+        const char* label;
+    };
+    for (const auto& c : {Case{0.0f, "1/64"}, Case{13.0f, "1/4T"}, Case{18.0f, "1B"}, Case{24.0f, "4B"},
+                          Case{24.4f, "4B"}, Case{24.5f, ""}, Case{25.0f, ""}, Case{-0.7f, "1/64"}, Case{-1.5f, ""},
+                          Case{notANumber, ""}, Case{infinity, ""}, Case{-infinity, ""}, Case{1.0e20f, ""}})
+        EXPECT_EQ(syncRateText(c.value), c.label) << c.value;
+
+    // Every division, in the order of the tempo-sync choices.
+    const juce::StringArray all{"1/64", "1/64T", "1/64D", "1/32", "1/32T", "1/32D", "1/16", "1/16T", "1/16D",
+                                "1/8",  "1/8T",  "1/8D",  "1/4",  "1/4T",  "1/4D",  "1/2",  "1/2T",  "1/2D",
+                                "1B",   "1BT",   "1BD",   "2B",   "2BT",   "2BD",   "4B"};
+    ASSERT_EQ(all.size(), Qorv::numSyncDivisions);
+    for (int i = 0; i < all.size(); ++i)
+        EXPECT_EQ(syncRateText((float)i), all[i]) << i;
+}
+
+TEST(DisplayFeeds, WavetableNameShowsDashesPastTheBank)
+{
+    QORVAudioProcessor p;
+    const auto& bank = p.getWavetableBank();
+    ASSERT_EQ(bank.size(), 6); // the generated tables; the test's home folder holds no user tables
+    EXPECT_EQ(wavetableNameText(bank, 5.0f), bank.getTable(5)->getName());
+    EXPECT_EQ(wavetableNameText(bank, 5.4f), bank.getTable(5)->getName());
+    EXPECT_EQ(wavetableNameText(bank, 0.6f), bank.getTable(1)->getName());
+    EXPECT_EQ(wavetableNameText(bank, -1.0f), bank.getTable(0)->getName()); // -0.5 truncates to 0
+    for (float past : {5.5f, 6.0f, 63.0f, -1.5f, notANumber, infinity})
+        EXPECT_EQ(wavetableNameText(bank, past), "---") << past;
+
+    ProcessorFeeds feeds(p);
+    const auto osc1 = feeds.wavetableNameText("osc1_wt_table");
+    const auto osc2 = feeds.textFeed(Qorv::Layout::Feed::wavetableName, "osc2_wt_table");
+    QorvTest::setPlain(p, "osc1_wt_table", 6.0f);
+    QorvTest::setPlain(p, "osc2_wt_table", 3.0f);
+    EXPECT_EQ(osc1(), "---");
+    EXPECT_EQ(osc2(), bank.getTable(3)->getName());
+
+    // A value a host left non-finite names the table the voices then play, table 0.
+    p.getParameterTree().getRawParameterValue("osc2_wt_table")->store(notANumber);
+    EXPECT_EQ(osc2(), bank.getTable(0)->getName());
+}
+
+TEST(DisplayFeeds, CpuSmoothingTakesThirtyPercentOfEachReading)
+{
+    float smoothed = 0.0f;
+    for (float expected : {0.3f, 0.51f, 0.657f})
+    {
+        smoothed = smoothCpuLoad(smoothed, 1.0f);
+        EXPECT_NEAR(smoothed, expected, 1.0e-6f);
+    }
+    // A bad reading counts as no load, and the bar keeps following afterwards.
+    for (float bad : {notANumber, infinity, -infinity, -1.0f})
+        EXPECT_NEAR(smoothCpuLoad(0.5f, bad), 0.35f, 1.0e-6f) << bad;
+    EXPECT_TRUE(std::isfinite(smoothCpuLoad(0.0f, std::numeric_limits<float>::max())));
+}
+
+TEST(DisplayFeeds, TextFeedsOfTheLayoutRows)
+{
+    QORVAudioProcessor p;
+    ProcessorFeeds feeds(p);
+    using Qorv::Layout::Feed;
+    EXPECT_EQ(feeds.textFeed(Feed::presetName)(), p.getPresetManager().getCurrentPresetName());
+    EXPECT_EQ(feeds.textFeed(Feed::voiceCount)(), "00");
+    EXPECT_EQ(feeds.textFeed(Feed::tempo)(), "120");
+    for (auto notText :
+         {Feed::none, Feed::outputLevel, Feed::midiActivity, Feed::cpuLoad, Feed::snapshotA, Feed::scope})
+        EXPECT_FALSE(feeds.textFeed(notText));
+}
