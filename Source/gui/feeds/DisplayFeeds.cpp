@@ -43,11 +43,6 @@ bool isMidiActive(juce::int64 lastMidiMs, juce::int64 nowMs)
     return (juce::uint64)nowMs - (juce::uint64)lastMidiMs < (juce::uint64)midiLitMs;
 }
 
-juce::String syncRateText(float plainValue)
-{
-    return syncDivisionShortLabel(ChoiceSupport::entryOf(plainValue));
-}
-
 juce::String wavetableNameText(const WavetableBank& bank, float tableValue)
 {
     if (const auto* table = bank.getTable(ChoiceSupport::entryOf(tableValue)))

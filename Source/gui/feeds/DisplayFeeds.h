@@ -41,9 +41,6 @@ constexpr juce::int64 midiLitMs = 150;
 // clock reads earlier than the stamp (a wall clock set back), which would otherwise keep the light on.
 bool isMidiActive(juce::int64 lastMidiMs, juce::int64 nowMs);
 
-// The short label of a tempo-sync choice value ("1/64" .. "4B"); empty for a value that names no division.
-juce::String syncRateText(float plainValue);
-
 // The name of the table a table parameter value selects (nearest index); "---" when that index names no table.
 juce::String wavetableNameText(const WavetableBank& bank, float tableValue);
 

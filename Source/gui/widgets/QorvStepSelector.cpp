@@ -3,6 +3,7 @@
 #include "core/foundation/TempoSync.h"
 #include "gui/layout/EditorLayout.h"
 #include "gui/look/QorvFonts.h"
+#include "gui/widgets/QorvChoiceSupport.h"
 
 QorvStepSelector::QorvStepSelector(juce::AudioProcessorValueTreeState& tree, const juce::String& identifier,
                                    Formatter formatterToUse)
@@ -46,20 +47,7 @@ void QorvStepSelector::mouseDown(const juce::MouseEvent& e)
 
 juce::String shortSyncRateLabel(float plainValue)
 {
-    // The choice names with "bar" shortened to "B", so the label fits the small display.
-    static const juce::StringArray labels = []
-    {
-        juce::StringArray shortened;
-        for (const auto& label : Qorv::syncDivisionLabels())
-            shortened.add(label.replace(" bar", "B"));
-        return shortened;
-    }();
-
-    // Rounded by truncating value + 0.5 toward zero; checked as a float first, so NaN and huge values name nothing.
-    const float shifted = plainValue + 0.5f;
-    if (!(shifted > -1.0f && shifted < static_cast<float>(labels.size())))
-        return {};
-    return labels[static_cast<int>(shifted)];
+    return Qorv::syncDivisionShortLabel(Qorv::ChoiceSupport::entryOf(plainValue));
 }
 
 std::unique_ptr<QorvStepSelector> makeStepSelector(juce::AudioProcessorValueTreeState& tree,

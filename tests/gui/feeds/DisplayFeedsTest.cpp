@@ -1,4 +1,5 @@
 #include "gui/feeds/DisplayFeeds.h"
+#include "gui/widgets/QorvStepSelector.h"
 
 #include "core/audio/ScopeRing.h"
 #include "support/TestHelpers.h"
@@ -123,7 +124,7 @@ TEST(DisplayFeeds, SyncRateLabelsAreTheShortFormsOfTheTempoSyncDivisions)
     for (const auto& c : {Case{0.0f, "1/64"}, Case{13.0f, "1/4T"}, Case{18.0f, "1B"}, Case{24.0f, "4B"},
                           Case{24.4f, "4B"}, Case{24.5f, ""}, Case{25.0f, ""}, Case{-0.7f, "1/64"}, Case{-1.5f, ""},
                           Case{notANumber, ""}, Case{infinity, ""}, Case{-infinity, ""}, Case{1.0e20f, ""}})
-        EXPECT_EQ(syncRateText(c.value), c.label) << c.value;
+        EXPECT_EQ(shortSyncRateLabel(c.value), c.label) << c.value;
 
     // Every division, in the order of the tempo-sync choices.
     const juce::StringArray all{"1/64", "1/64T", "1/64D", "1/32", "1/32T", "1/32D", "1/16", "1/16T", "1/16D",
@@ -131,7 +132,7 @@ TEST(DisplayFeeds, SyncRateLabelsAreTheShortFormsOfTheTempoSyncDivisions)
                                 "1B",   "1BT",   "1BD",   "2B",   "2BT",   "2BD",   "4B"};
     ASSERT_EQ(all.size(), Qorv::numSyncDivisions);
     for (int i = 0; i < all.size(); ++i)
-        EXPECT_EQ(syncRateText((float)i), all[i]) << i;
+        EXPECT_EQ(shortSyncRateLabel((float)i), all[i]) << i;
 }
 
 TEST(DisplayFeeds, WavetableNameShowsDashesPastTheBank)
