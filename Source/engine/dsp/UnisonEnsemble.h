@@ -123,8 +123,12 @@ inline float UnisonEnsemble::advanceDrift(UnisonVoice& voice, float depth) noexc
 inline void UnisonEnsemble::advanceDriftSine(double& phase, double increment, float& sine, float& cosine,
                                              float stepSine, float stepVersine) noexcept
 {
+    // The rotation gathers rounding error from step to step; starting it afresh from the phase at every eighth of
+    // a cycle (and at the wrap) keeps the carried sine within a few millionths of the exact one even for the slowest
+    // drift, whose cycle lasts ten seconds.
+    const double before = phase;
     phase += increment;
-    if (phase >= 1.0)
+    if (phase >= 1.0 || (int)(phase * 8.0) != (int)(before * 8.0))
     {
         wrapPhase(phase);
         setDriftSine(phase, sine, cosine);

@@ -22,7 +22,7 @@ struct UnisonVoice
     double driftIncrementFast = 0.0;
 
     // sin and cos of 2 pi times each drift phase, carried along by a rotation per sample instead of two library
-    // sines, and recomputed from the phase whenever it wraps (and by prepare, which draws the phases).
+    // sines, and recomputed from the phase at every eighth of a cycle (and by prepare, which draws the phases).
     float driftSinSlow = 0.0f, driftCosSlow = 1.0f;
     float driftSinFast = 0.0f, driftCosFast = 1.0f;
     // The rotation per sample: sin and 1 - cos of 2 pi times each drift increment. The cosine is kept as its
