@@ -129,7 +129,9 @@ TEST(PluginState, LowerCaseRootIsAcceptedButSavedAsQORV)
     p.setStateInformation(blob.getData(), (int)blob.getSize());
     EXPECT_NEAR(QorvTest::plainValue(p, "filter_cutoff"), 500.0f, 1e-3f);
     EXPECT_TRUE(p.getParameterTree().state.hasType("QORV"));
-    EXPECT_TRUE(stateXml(p).contains("<QORV>"));
+    const auto saved = juce::XmlDocument::parse(stateXml(p));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->getTagName(), "QORV"); // exact case: the root now also carries the preset name
 }
 
 TEST(PluginState, EveryMidiLearnChildIsDroppedAndMappingsStay)
