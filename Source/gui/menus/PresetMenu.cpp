@@ -126,20 +126,9 @@ void PresetBrowser::handleMenuResult(int itemId)
 
 void PresetBrowser::openLoadChooser()
 {
-    const auto folder = PresetManager::getUserPresetFolder();
-    folder.createDirectory();
-    // Replacing the chooser of an earlier dialog is safe: its callback is guarded and the dialog closes with it.
-    chooser = makePresetFileChooser("Load QORV preset", folder);
-    Guard<PresetBrowser> guard(*this, owner);
-    chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                         [guard](const juce::FileChooser& closed)
-                         {
-                             auto* self = guard.get();
-                             if (self == nullptr)
-                                 return;
-                             if (const auto file = closed.getResult(); file != juce::File())
-                                 self->loadFile(file);
-                         });
+    launchPresetChooser(chooser, "Load QORV preset",
+                        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, *this, owner,
+                        [](PresetBrowser& self, const juce::File& file) { self.loadFile(file); });
 }
 
 bool PresetBrowser::loadFile(const juce::File& file)

@@ -100,4 +100,24 @@ private:
 
 // The file chooser of both preset dialogs: JUCE's own dialog (no desktop helper programs), filtered to preset files.
 std::unique_ptr<juce::FileChooser> makePresetFileChooser(const juce::String& title, const juce::File& folder);
+
+// Opens a preset dialog on the user preset folder (created first), kept in the unit's chooser until the next one
+// replaces it. A chosen file (not a cancel) reaches onChosen only while the unit and its owner are alive.
+template <typename Unit, typename OnChosen>
+void launchPresetChooser(std::unique_ptr<juce::FileChooser>& chooser, const juce::String& title, int flags, Unit& unit,
+                         juce::Component& owner, OnChosen onChosen)
+{
+    const auto folder = PresetManager::getUserPresetFolder();
+    folder.createDirectory();
+    chooser = makePresetFileChooser(title, folder);
+    chooser->launchAsync(flags,
+                         [guard = Guard<Unit>(unit, owner), onChosen](const juce::FileChooser& closed)
+                         {
+                             auto* self = guard.get();
+                             if (self == nullptr)
+                                 return;
+                             if (const auto file = closed.getResult(); file != juce::File())
+                                 onChosen(*self, file);
+                         });
+}
 } // namespace Qorv::Menus

@@ -14,20 +14,10 @@ PresetSaver::~PresetSaver() = default;
 
 void PresetSaver::openSaveChooser()
 {
-    const auto folder = PresetManager::getUserPresetFolder();
-    folder.createDirectory();
-    chooser = makePresetFileChooser("Save QORV preset", folder);
-    Guard<PresetSaver> guard(*this, owner);
-    chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                             juce::FileBrowserComponent::warnAboutOverwriting,
-                         [guard](const juce::FileChooser& closed)
-                         {
-                             auto* self = guard.get();
-                             if (self == nullptr)
-                                 return;
-                             if (const auto file = closed.getResult(); file != juce::File())
-                                 self->saveAs(file);
-                         });
+    launchPresetChooser(chooser, "Save QORV preset",
+                        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                            juce::FileBrowserComponent::warnAboutOverwriting,
+                        *this, owner, [](PresetSaver& self, const juce::File& file) { self.saveAs(file); });
 }
 
 void PresetSaver::saveAs(const juce::File& chosen)

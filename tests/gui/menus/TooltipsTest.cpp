@@ -101,26 +101,22 @@ TEST_F(Tooltips, TheSwitchMakesAndRemovesTheWindowOverTheEditor)
 
 TEST_F(Tooltips, TheChoiceIsStoredForEveryEditorOpenedLater)
 {
-    EXPECT_TRUE(TooltipSwitch::readSetting()) << "no settings file: on";
-
+    // Each editor opens as the one before it left the switch, then switches it.
+    struct Step
+    {
+        bool opensWithTooltips;
+        bool switchTo;
+        const char* stored;
+    };
+    const std::vector<Step> steps{{true, false, "0"}, {false, false, "0"}, {false, true, "1"}, {true, true, "1"}};
+    for (const auto& step : steps)
     {
         juce::Component editor;
         TooltipSwitch tips(editor);
         tips.setEnabled(TooltipSwitch::readSetting());
-        ASSERT_NE(tips.getWindow(), nullptr);
-        tips.setEnabled(false);
+        EXPECT_EQ(tips.getWindow() != nullptr, step.opensWithTooltips);
+        tips.setEnabled(step.switchTo);
         tips.saveSetting();
+        EXPECT_EQ(storedSetting(), step.stored);
     }
-    EXPECT_EQ(storedSetting(), "0");
-
-    {
-        juce::Component laterEditor;
-        TooltipSwitch tips(laterEditor);
-        tips.setEnabled(TooltipSwitch::readSetting());
-        EXPECT_EQ(tips.getWindow(), nullptr);
-        tips.setEnabled(true);
-        tips.saveSetting();
-    }
-    EXPECT_EQ(storedSetting(), "1");
-    EXPECT_TRUE(TooltipSwitch::readSetting());
 }
