@@ -76,7 +76,9 @@ juce::File withPresetExtension(const juce::File& chosen)
 {
     if (chosen.getFileName().endsWithIgnoreCase(extension))
         return chosen;
-    return chosen.withFileExtension(extension);
+    // Appended, never replacing: a dot in a typed name ("Bass v1.2") is part of the name, and replacing from it
+    // would send "Bass v1.2" and "Bass v1.3" to the same file.
+    return chosen.getSiblingFile(chosen.getFileName() + extension);
 }
 
 bool write(const juce::ValueTree& state, const juce::File& file)

@@ -17,7 +17,7 @@ inline constexpr juce::int64 maxFileBytes = 1024 * 1024;
 inline constexpr int maxNestingDepth = 8;
 
 // The file a save goes to: its name unchanged when it already ends in the extension (any letter case), else the
-// text from its last dot on (or nothing, without a dot) replaced by the extension.
+// name with the extension appended.
 juce::File withPresetExtension(const juce::File& chosen);
 
 // Writes the tree as a preset file (XML declaration, CR LF line ends) through a temporary file, so that a failed

@@ -192,6 +192,13 @@ juce::String PresetManager::getCurrentPresetName() const
     return currentPresetName.isNotEmpty() ? currentPresetName : getPresetName(currentPresetIndex.load());
 }
 
+void PresetManager::setCurrentPresetName(const juce::String& name)
+{
+    const juce::ScopedLock sl(lock);
+    currentPresetName = name;
+    triggerAsyncUpdate();
+}
+
 const juce::String& PresetManager::getPresetName(int index) const
 {
     return juce::isPositiveAndBelow(index, (int)presets.size()) ? presets[(size_t)index].name : emptyStringFallback();

@@ -85,6 +85,9 @@ public:
     // The name override when one is set (a loaded or saved file), else the current entry's name.
     juce::String getCurrentPresetName() const;
     const juce::String& getPresetName(int index) const;
+    // Shows a name as the current preset's without applying anything (a restored host state names the sound it
+    // carries); the index is kept. An empty name goes back to the current entry's.
+    void setCurrentPresetName(const juce::String& name);
     const juce::String& getPresetCategory(int index) const;
 
     // Applies a preset file over the current values; false (and nothing changed) when it is missing, not a regular

@@ -18,6 +18,10 @@ const juce::Identifier stateType{"QORV"};
 const juce::Identifier idProperty{"id"};
 const juce::Identifier valueProperty{"value"};
 const juce::Identifier midiLearnType{"MIDI_LEARN"};
+// The shown preset name, an attribute of the root: readers that do not know it ignore it.
+const juce::Identifier presetNameProperty{"presetName"};
+// Longer names are cut; no preset file name comes near it.
+constexpr int maxPresetNameLength = 256;
 
 constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
 constexpr int maxStateTextBytes = 4 * 1024 * 1024;
@@ -359,6 +363,7 @@ void QORVAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     for (auto child : state)
         if (auto* parameter = apvts.getParameter(child.getProperty(idProperty).toString()))
             child.setProperty(valueProperty, (double)Qorv::savedPlainValue(*parameter), nullptr);
+    state.setProperty(presetNameProperty, presetManager.getCurrentPresetName(), nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
@@ -391,6 +396,8 @@ void QORVAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     // A root spelt in another case is accepted, but the tree keeps its own type so later saves stay "QORV".
     juce::ValueTree tree(stateType);
     tree.copyPropertiesFrom(loaded, nullptr);
+    // The name belongs to the preset manager, not the parameter tree, whose copies become preset files.
+    tree.removeProperty(presetNameProperty, nullptr);
     for (const auto& child : loaded)
         if (!child.hasType(midiLearnType))
             tree.appendChild(child.createCopy(), nullptr);
@@ -426,6 +433,11 @@ void QORVAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     // again, as the values were read: the tree may already hold what listeners flushed into it meanwhile.
     for (const auto& [parameter, plain] : restored)
         Qorv::restorePlainValue(*parameter, plain);
+
+    // A state saved before names were stored leaves the shown name as it was.
+    if (loaded.hasProperty(presetNameProperty))
+        presetManager.setCurrentPresetName(
+            loaded.getProperty(presetNameProperty).toString().substring(0, maxPresetNameLength));
 }
 
 //==============================================================================

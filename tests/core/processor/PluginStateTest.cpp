@@ -129,7 +129,9 @@ TEST(PluginState, LowerCaseRootIsAcceptedButSavedAsQORV)
     p.setStateInformation(blob.getData(), (int)blob.getSize());
     EXPECT_NEAR(QorvTest::plainValue(p, "filter_cutoff"), 500.0f, 1e-3f);
     EXPECT_TRUE(p.getParameterTree().state.hasType("QORV"));
-    EXPECT_TRUE(stateXml(p).contains("<QORV>"));
+    const auto saved = juce::XmlDocument::parse(stateXml(p));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->getTagName(), "QORV"); // exact case: the root now also carries the preset name
 }
 
 TEST(PluginState, EveryMidiLearnChildIsDroppedAndMappingsStay)
@@ -267,4 +269,49 @@ TEST(PluginState, SaveRestoreSaveGivesTheSameBytes)
                                                                (int)second.getSize() - 9);
         }
     }
+}
+
+TEST(PluginState, ThePresetNameTravelsWithTheStateAndOlderStatesKeepTheShownName)
+{
+    QORVAudioProcessor source;
+    source.getPresetManager().selectPreset(12);
+    source.getPresetManager().setCurrentPresetName("My Pad v1.2");
+    QorvTest::setPlain(source, "filter_cutoff", 640.0f);
+    juce::MemoryBlock blob;
+    source.getStateInformation(blob);
+
+    const auto longName = juce::String::repeatedString("n", 5000);
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock state;
+        juce::String shownName;
+    };
+    const std::vector<Case> cases{
+        {"a saved state", blob, "My Pad v1.2"},
+        {"a state from before names were kept",
+         blobFromText("<QORV><PARAM id=\"filter_cutoff\" value=\"640\"/></QORV>"), "<as before>"},
+        {"an overlong name", blobFromText("<QORV presetName=\"" + longName + "\"/>"), longName.substring(0, 256)},
+    };
+    for (const auto& c : cases)
+    {
+        QORVAudioProcessor target;
+        target.getPresetManager().selectPreset(5);
+        const auto before = target.getPresetManager().getCurrentPresetName();
+        target.setStateInformation(c.state.getData(), (int)c.state.getSize());
+
+        EXPECT_EQ(target.getPresetManager().getCurrentPresetName(), c.shownName == "<as before>" ? before : c.shownName)
+            << c.what;
+        EXPECT_EQ(target.getPresetManager().getCurrentPresetIndex(), 5) << c.what;
+        // The name lives in the manager; the parameter tree (whose copies become preset files) does not carry it.
+        EXPECT_FALSE(target.getParameterTree().state.hasProperty("presetName")) << c.what;
+        if (c.shownName != longName.substring(0, 256))
+        {
+            EXPECT_NEAR(QorvTest::plainValue(target, "filter_cutoff"), 640.0f, 0.05f) << c.what;
+        }
+    }
+
+    auto saved = juce::XmlDocument::parse(stateXml(source));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->getStringAttribute("presetName"), "My Pad v1.2");
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// What every menu unit of the editor shares: how a late callback finds out that its editor is gone, how the user
+// is told or asked something, and how the host learns that the editor changed the program.
+namespace Qorv::Menus
+{
+// The two things an asynchronous callback (menu, file chooser, alert) must find alive before it acts: the unit that
+// opened it and the component it belongs to (the editor). JUCE calls a dismissed menu back with 0 after its target
+// was deleted, and a dialog can outlive the window that opened it.
+template <typename Unit> class Guard
+{
+public:
+    Guard(Unit& unit, juce::Component& owner) : unit(&unit), owner(&owner) {}
+
+    // The unit when both are alive, else nullptr.
+    Unit* get() const { return owner != nullptr ? unit.get() : nullptr; }
+
+private:
+    juce::WeakReference<Unit> unit;
+    juce::Component::SafePointer<juce::Component> owner;
+};
+
+// A callback of one int (a menu result) that reaches the unit only while it and its owner are alive.
+template <typename Unit, typename Action>
+std::function<void(int)> guardedResult(Unit& unit, juce::Component& owner, Action action)
+{
+    return [guard = Guard<Unit>(unit, owner), action](int result)
+    {
+        if (auto* alive = guard.get())
+            action(*alive, result);
+    };
+}
+
+// Messages and questions for the user. The units take them as callables, so that tests see what would be shown
+// and answer questions without a window.
+struct Dialogs
+{
+    // Shows a message and returns at once.
+    std::function<void(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)> tell;
+    // Asks to go ahead with something; the answer arrives later, true for yes. The asker guards its own answer.
+    std::function<void(const juce::String& title, const juce::String& message, const juce::String& yesText,
+                       std::function<void(bool)> answer)>
+        ask;
+
+    // JUCE's own alert windows, associated with a component (which may be null).
+    static Dialogs alertWindows(juce::Component* associated);
+    // The given dialogs when both are set, else JUCE's alert windows.
+    static Dialogs orAlertWindows(Dialogs given, juce::Component* associated);
+};
+
+// Tells the host that the editor changed the current program, so it refreshes its program display.
+void notifyProgramChanged(juce::AudioProcessor& processor);
+
+// Shows a menu asynchronously below a component, at least as wide as minimumWidth.
+void showMenuAt(juce::PopupMenu menu, juce::Component& target, std::function<void(int)> onResult, int minimumWidth = 0);
+} // namespace Qorv::Menus

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/midilearn/MidiLearnManager.h"
+#include "gui/menus/MenuSupport.h"
+
+// The right-click menu of every parameter control: it names the parameter, shows the controller it is mapped to,
+// and arms learning for it or clears its mapping.
+//
+// How the editor wires it: a member with the MIDI-learn manager, the parameter tree and the editor as owner; the
+// editor listens to the mouse of all its children (addMouseListener(this, true)) and hands every press on to it:
+//     midiLearnMenu = std::make_unique<Qorv::Menus::MidiLearnMenu>(processor.getMidiLearn(),
+//                                                                   processor.getParameterTree(), *this);
+//     void mouseDown(const juce::MouseEvent& e) override { midiLearnMenu->handleMouseDown(e); }
+// Only a right press on a control that carries a parameter's identifier as its component ID opens the menu; the
+// control itself never acts on a right press. The menu calls back only while this unit and its owner are alive.
+namespace Qorv::Menus
+{
+namespace MidiLearnMenuIds
+{
+inline constexpr int learn = 1;
+inline constexpr int clear = 2;
+inline constexpr int mappedTo = 3; // the "Mapped to CC n" line: shown disabled, never a result
+} // namespace MidiLearnMenuIds
+
+// The menu for a parameter (its name as the header) mapped to controller cc, or unmapped when cc < 0.
+juce::PopupMenu buildMidiLearnMenu(const juce::String& header, int cc);
+
+class MidiLearnMenu
+{
+public:
+    MidiLearnMenu(MidiLearnManager& manager, juce::AudioProcessorValueTreeState& tree, juce::Component& owner);
+    ~MidiLearnMenu();
+
+    // The parameter a press asks the menu for: a right press on the owner's descendant (or one of its parents
+    // below the owner) whose component ID names a parameter; empty for any other press.
+    juce::String parameterForPress(const juce::MouseEvent& e) const;
+
+    // Opens the menu for the press when parameterForPress finds a parameter.
+    void handleMouseDown(const juce::MouseEvent& e);
+
+    // The menu of one parameter as it is now: its name (at most 64 characters; the identifier when no parameter
+    // has it) and its mapping.
+    juce::PopupMenu buildMenu(const juce::String& parameterID) const;
+    void showMenu(const juce::String& parameterID, juce::Component& target);
+    // The result of a menu shown for the parameter (0: dismissed).
+    void handleMenuResult(const juce::String& parameterID, int itemId);
+    // What showMenu hands to the menu: handleMenuResult, as long as this unit and its owner are alive.
+    std::function<void(int)> menuResultCallback(const juce::String& parameterID);
+
+private:
+    juce::Component* controlForPress(const juce::MouseEvent& e) const;
+
+    MidiLearnManager& manager;
+    juce::AudioProcessorValueTreeState& tree;
+    juce::Component& owner;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MidiLearnMenu)
+    JUCE_DECLARE_NON_COPYABLE(MidiLearnMenu)
+};
+} // namespace Qorv::Menus

@@ -1,0 +1,54 @@
+#include "gui/menus/PresetSaving.h"
+
+#include "gui/menus/PresetMenu.h"
+#include "presets/PresetFile.h"
+
+namespace Qorv::Menus
+{
+PresetSaver::PresetSaver(PresetManager& m, juce::Component& o, Dialogs d)
+    : manager(m), owner(o), dialogs(Dialogs::orAlertWindows(std::move(d), &o))
+{
+}
+
+PresetSaver::~PresetSaver() = default;
+
+void PresetSaver::openSaveChooser()
+{
+    launchPresetChooser(chooser, "Save QORV preset",
+                        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                            juce::FileBrowserComponent::warnAboutOverwriting,
+                        *this, owner, [](PresetSaver& self, const juce::File& file) { self.saveAs(file); });
+}
+
+void PresetSaver::saveAs(const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+    const auto file = PresetFile::withPresetExtension(chosen);
+    // The dialog asked about overwriting the file it returned; a different file of the final name was never shown.
+    if (file == chosen || !file.exists())
+    {
+        write(file);
+        return;
+    }
+
+    Guard<PresetSaver> guard(*this, owner);
+    dialogs.ask("Replace preset?", "\"" + file.getFileName() + "\" already exists. Do you want to replace it?",
+                "Replace",
+                [guard, file](bool replace)
+                {
+                    if (auto* self = guard.get(); self != nullptr && replace)
+                        self->write(file);
+                });
+}
+
+bool PresetSaver::write(const juce::File& file)
+{
+    if (manager.saveUserPreset(file))
+        return true;
+    dialogs.tell(juce::MessageBoxIconType::WarningIcon, "Preset not saved",
+                 "QORV could not write the preset file\n" + file.getFullPathName() +
+                     "\nCheck that the folder exists and can be written to.");
+    return false;
+}
+} // namespace Qorv::Menus

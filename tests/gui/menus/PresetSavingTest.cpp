@@ -1,0 +1,149 @@
+#include "gui/menus/MenuTestSupport.h"
+
+#include "gui/menus/PresetSaving.h"
+
+#include <gtest/gtest.h>
+
+using namespace QorvTest;
+
+namespace
+{
+// What the saver would have shown; questions wait for the test's answer.
+struct DialogRecorder
+{
+    struct Told
+    {
+        juce::MessageBoxIconType icon;
+        juce::String title, message;
+    };
+    std::vector<Told> told;
+    std::vector<juce::String> questions;
+    std::function<void(bool)> pendingAnswer;
+
+    Qorv::Menus::Dialogs dialogs()
+    {
+        Qorv::Menus::Dialogs d;
+        d.tell = [this](juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message) {
+            told.push_back({icon, title, message});
+        };
+        d.ask = [this](const juce::String&, const juce::String& message, const juce::String&,
+                       std::function<void(bool)> answer)
+        {
+            questions.push_back(message);
+            pendingAnswer = std::move(answer);
+        };
+        return d;
+    }
+};
+
+class PresetSaving : public PresetTest
+{
+protected:
+    void SetUp() override { userFolder.createDirectory(); }
+    void TearDown() override { userFolder.deleteRecursively(); }
+
+    std::vector<juce::String> listedUserPresets() const
+    {
+        std::vector<juce::String> names;
+        for (const auto& p : manager.getUserPresets())
+            names.push_back(p.file.getFileName());
+        return names;
+    }
+
+    const juce::File userFolder = Qorv::PresetManager::getUserPresetFolder();
+    juce::Component editor;
+    DialogRecorder recorder;
+    Qorv::Menus::PresetSaver saver{manager, editor, recorder.dialogs()};
+};
+} // namespace
+
+TEST_F(PresetSaving, TheExtensionIsAppendedUnlessTheNameEndsWithItInAnyCase)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* written;
+        const char* shownName;
+    };
+    const std::vector<Case> cases{
+        {"Pad", "Pad.qrvpreset", "Pad"},
+        {"Bass.QRVPRESET", "Bass.QRVPRESET", "Bass"},
+        {"Pad v1.2", "Pad v1.2.qrvpreset", "Pad v1.2"},
+        {"Pad v1.3", "Pad v1.3.qrvpreset", "Pad v1.3"},
+    };
+    for (const auto& c : cases)
+    {
+        setPlain(processor, "filter_cutoff", 400.0f + (float)juce::String(c.typed).length());
+        saver.saveAs(userFolder.getChildFile(c.typed));
+        EXPECT_TRUE(userFolder.getChildFile(c.written).existsAsFile()) << c.typed;
+        EXPECT_EQ(manager.getCurrentPresetName(), c.shownName) << c.typed;
+    }
+    EXPECT_TRUE(recorder.questions.empty());
+    EXPECT_TRUE(recorder.told.empty());
+    // Each save went to a file of its own: "Pad v1.3" did not overwrite "Pad v1.2".
+    EXPECT_EQ(listedUserPresets(), (std::vector<juce::String>{"Bass.QRVPRESET", "Pad.qrvpreset", "Pad v1.2.qrvpreset",
+                                                              "Pad v1.3.qrvpreset"}));
+}
+
+TEST_F(PresetSaving, AnExistingFileTheDialogNeverShowedIsReplacedOnlyWhenTheUserAgrees)
+{
+    const auto existing = userFolder.getChildFile("Pad.qrvpreset");
+    existing.replaceWithText(presetText({{"filter_cutoff", "777"}}));
+    const auto oldText = existing.loadFileAsString();
+    setPlain(processor, "filter_cutoff", 1500.0f);
+
+    // The dialog confirmed "Pad"; the file written would be "Pad.qrvpreset".
+    saver.saveAs(userFolder.getChildFile("Pad"));
+    ASSERT_EQ(recorder.questions.size(), 1u);
+    EXPECT_TRUE(recorder.questions[0].contains("Pad.qrvpreset"));
+    EXPECT_EQ(existing.loadFileAsString(), oldText) << "nothing written before the answer";
+    recorder.pendingAnswer(false);
+    EXPECT_EQ(existing.loadFileAsString(), oldText);
+    EXPECT_NE(manager.getCurrentPresetName(), "Pad");
+
+    saver.saveAs(userFolder.getChildFile("Pad"));
+    ASSERT_EQ(recorder.questions.size(), 2u);
+    recorder.pendingAnswer(true);
+    EXPECT_NE(existing.loadFileAsString(), oldText);
+    EXPECT_EQ(manager.getCurrentPresetName(), "Pad");
+
+    // The file the dialog itself confirmed is written without a second question.
+    saver.saveAs(existing);
+    EXPECT_EQ(recorder.questions.size(), 2u);
+}
+
+TEST_F(PresetSaving, AnAnswerAfterTheEditorClosedWritesNothing)
+{
+    const auto existing = userFolder.getChildFile("Pad.qrvpreset");
+    existing.replaceWithText(presetText({{"filter_cutoff", "777"}}));
+    const auto oldText = existing.loadFileAsString();
+
+    auto owner = std::make_unique<juce::Component>();
+    Qorv::Menus::PresetSaver shortLived(manager, *owner, recorder.dialogs());
+    shortLived.saveAs(userFolder.getChildFile("Pad"));
+    ASSERT_TRUE(recorder.pendingAnswer);
+    owner.reset();
+    recorder.pendingAnswer(true);
+    EXPECT_EQ(existing.loadFileAsString(), oldText);
+}
+
+TEST_F(PresetSaving, AFailedSaveKeepsTheNameAndTellsTheUser)
+{
+    // Tests may run as root, who may write into any folder; a folder below a regular file can never be made.
+    const auto blocker = userFolder.getChildFile("not a folder");
+    blocker.replaceWithText("x");
+    userFolder.getChildFile("Other.qrvpreset").replaceWithText(presetText({{"osc1_level", "0.3"}}));
+    manager.selectPreset(4);
+    const auto nameBefore = manager.getCurrentPresetName();
+
+    EXPECT_FALSE(saver.write(blocker.getChildFile("Pad.qrvpreset")));
+    saver.saveAs(blocker.getChildFile("Pad"));
+
+    EXPECT_EQ(manager.getCurrentPresetName(), nameBefore);
+    EXPECT_EQ(manager.getCurrentPresetIndex(), 4);
+    EXPECT_TRUE(listedUserPresets().empty()) << "the user folder was not rescanned";
+    ASSERT_EQ(recorder.told.size(), 2u);
+    EXPECT_EQ(recorder.told[0].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_TRUE(recorder.told[0].message.contains(blocker.getChildFile("Pad.qrvpreset").getFullPathName()));
+    EXPECT_FALSE(blocker.getChildFile("Pad.qrvpreset").exists());
+}
