@@ -242,8 +242,13 @@ std::unique_ptr<juce::Component> QORVAudioProcessorEditor::createWidget(const La
             widget = makeMeter(feeds.outputLevel(), a.lowDb, a.highDb, colour);
             break;
         case Widget::Oscilloscope:
-            widget = makeOscilloscope(feeds.scopeWritePosition(), feeds.scopeSample());
+        {
+            auto scope = makeOscilloscope(feeds.scopeWritePosition(), feeds.scopeSample());
+            // It stands on the main page's picture and redraws thirty times a second: it draws its own part of it.
+            scope->setBackdrop(pictures[backgroundMain], {0, 0, editorWidth, editorHeight});
+            widget = std::move(scope);
             break;
+        }
         case Widget::LogoGlitch:
             widget = makeLogoGlitch();
             break;
@@ -277,12 +282,30 @@ juce::Component* QORVAudioProcessorEditor::getWidget(int row) const
 }
 
 //==============================================================================
+namespace
+{
+// Draws a picture stretched over an area of the editor. A picture of exactly the area's size (as drawn for it) is
+// laid as an image fill over the parts being repainted: a plain image draw would first build a coverage table of
+// the whole picture, every frame, however small the repainted parts.
+void drawPicture(juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> area)
+{
+    if (picture.getBounds() == area.withZeroOrigin())
+    {
+        const juce::Graphics::ScopedSaveState state(g);
+        g.setTiledImageFill(picture, area.getX(), area.getY(), 1.0f);
+        g.fillRect(area);
+        return;
+    }
+    g.drawImage(picture, area.toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+} // namespace
+
 void QORVAudioProcessorEditor::paint(juce::Graphics& g)
 {
     const auto& background = pictures[showFxPage ? backgroundFx : backgroundMain];
     if (background.isValid())
     {
-        g.drawImage(background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        drawPicture(g, background, getLocalBounds());
     }
     else
     {
@@ -298,8 +321,7 @@ void QORVAudioProcessorEditor::paint(juce::Graphics& g)
     const auto drawPanel = [&g](const juce::Image& panel, const Layout::Rect& r)
     {
         if (panel.isValid())
-            g.drawImage(panel, juce::Rectangle<float>((float)r.x, (float)r.y, (float)r.w, (float)r.h),
-                        juce::RectanglePlacement::stretchToFit);
+            drawPicture(g, panel, {r.x, r.y, r.w, r.h});
     };
     if (osc1Mode == 1)
         drawPanel(pictures[osc1WtBg], Layout::osc1WavetablePanel);
