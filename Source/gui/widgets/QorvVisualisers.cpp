@@ -166,7 +166,9 @@ void QorvWavetableViz::paint(juce::Graphics& g)
     const auto w = (float)getWidth();
     const auto h = (float)getHeight();
     const float baseY = h - 0.18f * h;
-    const float topY = 0.05f * h;
+    // The rearmost frame's base line sits low enough for its crests (0.45 of the width, so 0.135 of the height) to
+    // stay inside: a crest cut flat at the top edge reads as a broken picture, not as depth.
+    const float topY = (0.05f + 0.3f * 0.45f) * h;
     constexpr int numPoints = 65;
 
     // Back to front: the frames after the current one, the current one, then the ones before it.
