@@ -380,22 +380,28 @@ void QORVAudioProcessorEditor::onFxToggleClicked()
 }
 
 //==============================================================================
+void QORVAudioProcessorEditor::tellHostTheProgramChanged()
+{
+    // The host's program list shows the preset manager's current entry; it reads it again on this notice.
+    audioProcessor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
+}
+
 void QORVAudioProcessorEditor::onPrevPresetClicked()
 {
     audioProcessor.getPresetManager().previousPreset();
-    audioProcessor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
+    tellHostTheProgramChanged();
 }
 
 void QORVAudioProcessorEditor::onNextPresetClicked()
 {
     audioProcessor.getPresetManager().nextPreset();
-    audioProcessor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
+    tellHostTheProgramChanged();
 }
 
 void QORVAudioProcessorEditor::onInitPatchClicked()
 {
     audioProcessor.getPresetManager().resetToInit();
-    audioProcessor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
+    tellHostTheProgramChanged();
 }
 
 void QORVAudioProcessorEditor::onWavetableStepClicked(const juce::String& tableId, int step)

@@ -81,6 +81,7 @@ private:
     const juce::Image* picture(Picture which) const { return &pictures[(size_t)which]; }
 
     // Header actions.
+    void tellHostTheProgramChanged();
     void onPrevPresetClicked();
     void onNextPresetClicked();
     void onInitPatchClicked();
