@@ -1,27 +1,445 @@
 #include "gui/PluginEditor.h"
 
+#include "core/foundation/UserFolders.h"
+#include "core/parameters/ParameterChoices.h"
+#include "core/parameters/RawParameter.h"
 #include "core/processor/EditorFactory.h"
 #include "core/processor/PluginProcessor.h"
+#include "gui/art/EditorArt.h"
+#include "gui/feeds/DisplayFeeds.h"
+#include "gui/look/QorvFonts.h"
+#include "gui/widgets/QorvChoiceControls.h"
+#include "gui/widgets/QorvControls.h"
+#include "gui/widgets/QorvEffectViews.h"
+#include "gui/widgets/QorvIndicators.h"
+#include "gui/widgets/QorvModSlots.h"
+#include "gui/widgets/QorvVisualisers.h"
+
+namespace Layout = Qorv::Layout;
+using Layout::Widget;
+
+namespace
+{
+juce::String idOf(std::string_view id)
+{
+    return juce::String(id.data(), id.size());
+}
+
+// The tables the step buttons walk: the bank's, at most as many as the table parameter can name.
+constexpr int maxSteppableTables = 64;
+
+// Every parameter write that is not a drag is one complete gesture, so a host records it as one step.
+void writeAsGesture(juce::RangedAudioParameter& parameter, float plainValue)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost(parameter.convertTo0to1(plainValue));
+    parameter.endChangeGesture();
+}
+} // namespace
 
 QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor)
-    : juce::AudioProcessorEditor(processor), parameterList(processor)
+    : QORVAudioProcessorEditor(processor, Qorv::getAssetsDirectory())
 {
-    addAndMakeVisible(parameterList);
+}
+
+QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor, const juce::File& assetsFolder)
+    : juce::AudioProcessorEditor(processor), audioProcessor(processor)
+{
+    loadAssets(assetsFolder);
+    // Every press inside the editor, on any widget, also reaches mouseDown: the right-click menu is the editor's.
+    addMouseListener(this, true);
+
+    for (size_t i = 0; i < Layout::rows.size(); ++i)
+        if ((widgets[i] = createWidget(Layout::rows[i])) != nullptr)
+            addAndMakeVisible(*widgets[i]);
+
+    osc1ModeAttachment = attachOscillatorMode("osc1_mode", 1);
+    osc2ModeAttachment = attachOscillatorMode("osc2_mode", 2);
+    if (osc1ModeAttachment != nullptr)
+        osc1ModeAttachment->sendInitialUpdate();
+    if (osc2ModeAttachment != nullptr)
+        osc2ModeAttachment->sendInitialUpdate();
+
+    snapshotA = audioProcessor.getParameterTree().copyState();
+    snapshotB = snapshotA;
+
     setResizable(false, false);
     setSize(editorWidth, editorHeight);
+    updatePageVisibility();
+    setTooltipsEnabled(true);
 }
 
 QORVAudioProcessorEditor::~QORVAudioProcessorEditor() = default;
 
+juce::String QORVAudioProcessorEditor::missingBackgroundText()
+{
+    return juce::String::fromUTF8("Background failed to load \xe2\x80\x94 check Assets path");
+}
+
+void QORVAudioProcessorEditor::loadAssets(const juce::File& assetsFolder)
+{
+    static_assert(Qorv::Art::pictureFiles.size() == numPictures);
+    // A missing or undecodable file leaves an invalid picture, which the widgets and paint() simply do not draw.
+    for (size_t i = 0; i < pictures.size(); ++i)
+        pictures[i] = juce::ImageFileFormat::loadFrom(assetsFolder.getChildFile(Qorv::Art::pictureFiles[i]));
+}
+
+std::unique_ptr<juce::ParameterAttachment> QORVAudioProcessorEditor::attachOscillatorMode(const juce::String& id,
+                                                                                          int oscillator)
+{
+    auto* parameter = audioProcessor.getParameterTree().getParameter(id);
+    if (parameter == nullptr)
+        return nullptr;
+    // The attachment owns the callback and is destroyed before the widgets; a change from another thread reaches
+    // it asynchronously on the message thread, and is cancelled with it.
+    if (oscillator == 1)
+        return makeOsc1ModeAttachment(*parameter, *this);
+    return makeOsc2ModeAttachment(*parameter, *this);
+}
+
+std::unique_ptr<juce::Component> QORVAudioProcessorEditor::createWidget(const Layout::Row& row)
+{
+    auto& tree = audioProcessor.getParameterTree();
+    const Qorv::Feeds::ProcessorFeeds feeds(audioProcessor);
+    const auto& a = row.args;
+    const auto id = idOf(row.id);
+    const auto read = [&a](size_t i) { return idOf(a.reads[i]); };
+    const juce::Colour colour(a.colour);
+    const juce::Component::SafePointer<QORVAudioProcessorEditor> safe(this);
+    // Widget callbacks reach the editor only while it exists.
+    const auto call = [safe](void (QORVAudioProcessorEditor::*action)())
+    {
+        return [safe, action]
+        {
+            if (auto* editor = safe.getComponent())
+                (editor->*action)();
+        };
+    };
+
+    std::unique_ptr<juce::Component> widget;
+    switch (row.widget)
+    {
+        case Widget::Knob:
+            widget =
+                makeKnob(tree, id, picture(a.pointer == Layout::Pointer::large ? knobIndicatorLarge : knobIndicator));
+            break;
+        case Widget::Slider:
+            widget = makeSlider(tree, id, picture(sliderThumb));
+            break;
+        case Widget::Lever:
+            if (a.states == 3)
+                widget =
+                    makeThreeStateLever(tree, id, picture(lever9oclock), picture(lever3oclock), picture(lever12oclock));
+            else
+                widget = makeLever(tree, id, picture(lever9oclock), picture(lever3oclock));
+            break;
+        case Widget::StepSelector:
+            widget = a.formatter == Layout::Formatter::syncRate ? makeSyncRateSelector(tree, id)
+                                                                : makeStepSelector(tree, id);
+            break;
+        case Widget::ToggleButton:
+            widget = makeToggleButtonWithValues(tree, id, colour, a.threshold, a.offValue, a.onValue);
+            break;
+        case Widget::Led:
+            widget = std::make_unique<QorvLed>(tree, id, colour);
+            break;
+        case Widget::ChoiceButton:
+            widget = makeChoiceButton(tree, id, a.choice);
+            break;
+        case Widget::Dropdown:
+            widget = std::make_unique<QorvDropdown>(tree, id, Qorv::choiceLabels<Qorv::FilterType>());
+            break;
+        case Widget::WaveDropdown:
+            // The shapes in the parameter's order; the sine needs no picture, the background prints its tile.
+            widget = makeLfoShapeDropdown(tree, id, Qorv::choiceLabels<Qorv::LfoShape>(),
+                                          {nullptr, picture(triangleWav), picture(rampUpWav), picture(rampDownWav),
+                                           picture(squareWav), picture(snhWav), picture(noiseWav)});
+            break;
+        case Widget::ModSource:
+            widget = std::make_unique<QorvModSource>(tree, id, Qorv::choiceLabels<Qorv::ModSource>(), "SOURCE");
+            break;
+        case Widget::ModDest:
+        {
+            auto dest = std::make_unique<QorvModDest>(tree, id, read(0), Qorv::choiceLabels<Qorv::ModDestination>(),
+                                                      "DESTINATION");
+            dest->setBackgroundImage(pictures[backgroundMain], juce::Colour(Qorv::Art::keyColour));
+            widget = std::move(dest);
+            break;
+        }
+        case Widget::ActionButton:
+        {
+            std::function<void()> onClick;
+            switch (a.action)
+            {
+                case Layout::Action::previousPreset:
+                    onClick = call(&QORVAudioProcessorEditor::onPrevPresetClicked);
+                    break;
+                case Layout::Action::nextPreset:
+                    onClick = call(&QORVAudioProcessorEditor::onNextPresetClicked);
+                    break;
+                case Layout::Action::initialisePatch:
+                    onClick = call(&QORVAudioProcessorEditor::onInitPatchClicked);
+                    break;
+                case Layout::Action::savePreset:
+                    onClick = call(&QORVAudioProcessorEditor::onSavePresetClicked);
+                    break;
+                case Layout::Action::swapSnapshots:
+                    onClick = call(&QORVAudioProcessorEditor::onABSwapClicked);
+                    break;
+                case Layout::Action::toggleEffectsPage:
+                    onClick = call(&QORVAudioProcessorEditor::onFxToggleClicked);
+                    break;
+                case Layout::Action::openSettings:
+                    onClick = call(&QORVAudioProcessorEditor::onSettingsClicked);
+                    break;
+                case Layout::Action::stepWavetable:
+                    onClick = [safe, table = read(0), step = a.step]
+                    {
+                        if (auto* editor = safe.getComponent())
+                            editor->onWavetableStepClicked(table, step);
+                    };
+                    break;
+                default:
+                    break;
+            }
+            widget = std::make_unique<QorvActionButton>(std::move(onClick));
+            break;
+        }
+        case Widget::TextDisplay:
+        {
+            auto display = std::make_unique<QorvTextDisplay>(feeds.textFeed(a.feed, read(0)), colour, a.fontHeight,
+                                                             a.refreshPerSecond);
+            if (a.action == Layout::Action::presetBrowser)
+                display->onClick = call(&QORVAudioProcessorEditor::onPresetNameClicked);
+            else if (a.action == Layout::Action::wavetableBrowser)
+                display->onClick = [safe, table = read(0), shown = juce::Component::SafePointer(display.get())]
+                {
+                    if (auto* editor = safe.getComponent())
+                        if (auto* target = shown.getComponent())
+                            editor->onWavetableNameClicked(table, *target);
+                };
+            widget = std::move(display);
+            break;
+        }
+        case Widget::MidiLed:
+            widget = std::make_unique<QorvMidiLed>(feeds.midiActive());
+            break;
+        case Widget::CpuBar:
+            widget = std::make_unique<QorvCpuBar>(feeds.cpuLoad());
+            break;
+        case Widget::Heartbeat:
+            widget = std::make_unique<QorvHeartbeat>(feeds.outputLevel());
+            break;
+        case Widget::ABIndicator:
+            widget = std::make_unique<QorvABIndicator>(
+                [safe]
+                {
+                    auto* editor = safe.getComponent();
+                    return editor == nullptr || editor->isSnapshotAActive();
+                });
+            break;
+        case Widget::Meter:
+            widget = makeMeter(feeds.outputLevel(), a.lowDb, a.highDb, colour);
+            break;
+        case Widget::Oscilloscope:
+        {
+            auto scope = makeOscilloscope(feeds.scopeWritePosition(), feeds.scopeSample());
+            // It stands on the main page's picture and redraws thirty times a second: it draws its own part of it.
+            scope->setBackdrop(pictures[backgroundMain], {0, 0, editorWidth, editorHeight});
+            widget = std::move(scope);
+            break;
+        }
+        case Widget::LogoGlitch:
+            widget = makeLogoGlitch();
+            break;
+        case Widget::WavetableViz:
+            widget = makeWavetableViz(audioProcessor.getWavetableBank(), tree, read(0), read(1));
+            break;
+        case Widget::ReverbDecay:
+            widget = makeReverbDecay(tree);
+            break;
+        case Widget::ChorusLFOVis:
+            widget = makeChorusLFOVis(tree);
+            break;
+        case Widget::DelayTaps:
+            widget = makeDelayTaps(tree);
+            break;
+        case Widget::DriveCurve:
+            widget = makeDriveCurve(tree);
+            break;
+    }
+
+    // The rows without a parameter carry the layout's tooltip; the bound ones keep their parameter's name.
+    if (!row.tooltip.empty())
+        if (auto* tip = dynamic_cast<juce::SettableTooltipClient*>(widget.get()))
+            tip->setTooltip(idOf(row.tooltip));
+    return widget;
+}
+
+juce::Component* QORVAudioProcessorEditor::getWidget(int row) const
+{
+    return juce::isPositiveAndBelow(row, Layout::numRows) ? widgets[(size_t)row].get() : nullptr;
+}
+
+//==============================================================================
+namespace
+{
+// Draws a picture stretched over an area of the editor. A picture of exactly the area's size (as drawn for it) is
+// laid as an image fill over the parts being repainted: a plain image draw would first build a coverage table of
+// the whole picture, every frame, however small the repainted parts.
+void drawPicture(juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> area)
+{
+    if (picture.getBounds() == area.withZeroOrigin())
+    {
+        const juce::Graphics::ScopedSaveState state(g);
+        g.setTiledImageFill(picture, area.getX(), area.getY(), 1.0f);
+        g.fillRect(area);
+        return;
+    }
+    g.drawImage(picture, area.toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+} // namespace
+
 void QORVAudioProcessorEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colours::black);
+    const auto& background = pictures[showFxPage ? backgroundFx : backgroundMain];
+    if (background.isValid())
+    {
+        drawPicture(g, background, getLocalBounds());
+    }
+    else
+    {
+        g.fillAll(juce::Colour(0xff000000));
+        g.setColour(juce::Colour(0xffff0000));
+        g.setFont(Qorv::Fonts::sans(16.0f));
+        g.drawText(missingBackgroundText(), getLocalBounds(), juce::Justification::centred, true);
+    }
+
+    if (showFxPage)
+        return;
+    // The panels lie behind the wavetable widgets, which are children and paint later.
+    const auto drawPanel = [&g](const juce::Image& panel, const Layout::Rect& r)
+    {
+        if (panel.isValid())
+            drawPicture(g, panel, {r.x, r.y, r.w, r.h});
+    };
+    if (osc1Mode == 1)
+        drawPanel(pictures[osc1WtBg], Layout::osc1WavetablePanel);
+    if (osc2Mode == 1)
+        drawPanel(pictures[osc2WtBg], Layout::osc2WavetablePanel);
 }
 
 void QORVAudioProcessorEditor::resized()
 {
-    parameterList.setBounds(getLocalBounds());
+    // Fixed places: the window is never resized, and the table's rectangles are editor coordinates.
+    for (size_t i = 0; i < widgets.size(); ++i)
+        if (auto* widget = widgets[i].get())
+        {
+            const auto& r = Layout::rows[i].bounds;
+            widget->setBounds(r.x, r.y, r.w, r.h);
+        }
 }
+
+void QORVAudioProcessorEditor::updatePageVisibility()
+{
+    for (size_t i = 0; i < widgets.size(); ++i)
+        if (auto* widget = widgets[i].get())
+            widget->setVisible(Layout::isShown(Layout::rows[i], showFxPage, osc1Mode, osc2Mode));
+}
+
+void QORVAudioProcessorEditor::updateOscillatorSections()
+{
+    // On the effects page only the cached modes change; the sections catch up when the main page returns.
+    if (showFxPage)
+        return;
+    for (size_t i = 0; i < widgets.size(); ++i)
+        if (auto* widget = widgets[i].get(); widget != nullptr && Layout::rows[i].group != Layout::OscGroup::none)
+            widget->setVisible(Layout::isShown(Layout::rows[i], showFxPage, osc1Mode, osc2Mode));
+}
+
+void QORVAudioProcessorEditor::onOsc1ModeChanged(float plainValue)
+{
+    osc1Mode = Qorv::ChoiceSupport::entryOf(plainValue);
+    updateOscillatorSections();
+    // The wavetable panel is part of the editor's own painting.
+    repaint();
+}
+
+void QORVAudioProcessorEditor::onOsc2ModeChanged(float plainValue)
+{
+    osc2Mode = Qorv::ChoiceSupport::entryOf(plainValue);
+    updateOscillatorSections();
+    repaint();
+}
+
+void QORVAudioProcessorEditor::onFxToggleClicked()
+{
+    showFxPage = !showFxPage;
+    updatePageVisibility();
+    repaint();
+}
+
+//==============================================================================
+void QORVAudioProcessorEditor::tellHostTheProgramChanged()
+{
+    // The host's program list shows the preset manager's current entry; it reads it again on this notice.
+    audioProcessor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
+}
+
+void QORVAudioProcessorEditor::onPrevPresetClicked()
+{
+    audioProcessor.getPresetManager().previousPreset();
+    tellHostTheProgramChanged();
+}
+
+void QORVAudioProcessorEditor::onNextPresetClicked()
+{
+    audioProcessor.getPresetManager().nextPreset();
+    tellHostTheProgramChanged();
+}
+
+void QORVAudioProcessorEditor::onInitPatchClicked()
+{
+    audioProcessor.getPresetManager().resetToInit();
+    tellHostTheProgramChanged();
+}
+
+void QORVAudioProcessorEditor::onWavetableStepClicked(const juce::String& tableId, int step)
+{
+    auto& tree = audioProcessor.getParameterTree();
+    const int n = juce::jmin(audioProcessor.getWavetableBank().size(), maxSteppableTables);
+    auto* parameter = tree.getParameter(tableId);
+    if (n <= 0 || parameter == nullptr)
+        return;
+    // A host may have left the index beyond the bank; the step then continues from where it wraps to.
+    const int current =
+        juce::jmax(0, Qorv::ChoiceSupport::entryOf(Qorv::readRawParameter(tree.getRawParameterValue(tableId), 0.0f)));
+    const int index = (n + (current + step) % n) % n;
+    writeAsGesture(*parameter, (float)index);
+}
+
+void QORVAudioProcessorEditor::mouseDown(const juce::MouseEvent& e)
+{
+    // Only the menu button opens anything here; the widgets answer the left button themselves. The bare background
+    // (which hears its own presses twice, as its own listener) has nothing to learn.
+    if (!e.mods.isPopupMenu() || e.eventComponent == nullptr || e.eventComponent == this)
+        return;
+    openMidiLearnMenu(*e.eventComponent);
+}
+
+void QORVAudioProcessorEditor::openMidiLearnMenu(juce::Component&) {}
+
+void QORVAudioProcessorEditor::onPresetNameClicked() {}
+
+void QORVAudioProcessorEditor::onSavePresetClicked() {}
+
+void QORVAudioProcessorEditor::onWavetableNameClicked(const juce::String&, juce::Component&) {}
+
+void QORVAudioProcessorEditor::onSettingsClicked() {}
+
+void QORVAudioProcessorEditor::onABSwapClicked() {}
+
+void QORVAudioProcessorEditor::setTooltipsEnabled(bool) {}
 
 juce::AudioProcessorEditor* createQorvEditor(QORVAudioProcessor& processor)
 {

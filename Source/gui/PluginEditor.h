@@ -1,25 +1,110 @@
 #pragma once
 
+#include "gui/layout/EditorLayout.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
 
 class QORVAudioProcessor;
 
-// The editor window: fixed at 1280 x 853. Until the designed pages exist it lists every parameter with the
-// framework's generic controls, so that the synthesizer can be played and edited.
+// The synthesizer's window: 1280 x 853 pixels, two pages (the voice's sections, and the effects), every widget placed
+// over a background picture that carries the labels and frames. The widgets are built from the editor's layout table
+// in its order, so that the table alone decides what exists, where it stands, what stacks above what and on which
+// page and oscillator section it shows.
 class QORVAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
-    static constexpr int editorWidth = 1280;
-    static constexpr int editorHeight = 853;
+    static constexpr int editorWidth = Qorv::Layout::editorWidth;
+    static constexpr int editorHeight = Qorv::Layout::editorHeight;
 
+    // The pictures come from the assets folder of the build (or of the plug-in bundle); tests pass another folder.
     explicit QORVAudioProcessorEditor(QORVAudioProcessor& processor);
+    QORVAudioProcessorEditor(QORVAudioProcessor& processor, const juce::File& assetsFolder);
     ~QORVAudioProcessorEditor() override;
 
+    void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
 
+    // The widget of a layout row (0-based, in add order); null for a row whose widget was not built.
+    juce::Component* getWidget(int row) const;
+
+    bool isShowingEffectsPage() const noexcept { return showFxPage; }
+    int getOscillatorMode(int oscillator) const noexcept { return oscillator == 1 ? osc1Mode : osc2Mode; }
+    bool isSnapshotAActive() const noexcept { return snapshotAActive; }
+
+    // The effects-page button's action: the other page, redrawn.
+    void onFxToggleClicked();
+
+    // The oscillator-mode attachments' callbacks; they arrive on the message thread whichever thread changed the
+    // mode (host automation, a preset, the lever).
+    void onOsc1ModeChanged(float plainValue);
+    void onOsc2ModeChanged(float plainValue);
+
+    // The message shown instead of a background that failed to load.
+    static juce::String missingBackgroundText();
+
+protected:
+    // A right-click anywhere in the editor (any widget passes its presses up to the editor) opens the MIDI-learn menu
+    // of the control under it. The menu is built separately; until then nothing opens.
+    virtual void openMidiLearnMenu(juce::Component& target);
+
 private:
-    juce::GenericAudioProcessorEditor parameterList;
+    enum Picture
+    {
+        backgroundMain,
+        backgroundFx,
+        knobIndicator,
+        knobIndicatorLarge,
+        lever9oclock,
+        lever12oclock,
+        lever3oclock,
+        sliderThumb,
+        triangleWav,
+        rampDownWav,
+        rampUpWav,
+        squareWav,
+        noiseWav,
+        snhWav,
+        osc1WtBg,
+        osc2WtBg,
+        numPictures
+    };
+
+    void loadAssets(const juce::File& assetsFolder);
+    std::unique_ptr<juce::Component> createWidget(const Qorv::Layout::Row& row);
+    std::unique_ptr<juce::ParameterAttachment> attachOscillatorMode(const juce::String& id, int oscillator);
+    void updatePageVisibility();
+    void updateOscillatorSections();
+    const juce::Image* picture(Picture which) const { return &pictures[(size_t)which]; }
+
+    // Header actions.
+    void tellHostTheProgramChanged();
+    void onPrevPresetClicked();
+    void onNextPresetClicked();
+    void onInitPatchClicked();
+    void onWavetableStepClicked(const juce::String& tableId, int step);
+
+    // Built separately as menus and dialogs, wired in here when they exist; each does nothing until then.
+    void onPresetNameClicked();
+    void onSavePresetClicked();
+    void onWavetableNameClicked(const juce::String& tableId, juce::Component& display);
+    void onSettingsClicked();
+    void onABSwapClicked();
+    void setTooltipsEnabled(bool on);
+
+    QORVAudioProcessor& audioProcessor;
+    std::array<juce::Image, numPictures> pictures;
+    bool showFxPage = false;
+    // One widget per layout row, in the table's order (the master volume knob first); declared after the pictures
+    // the widgets point to, so that they go first.
+    std::array<std::unique_ptr<juce::Component>, Qorv::Layout::numRows> widgets;
+    std::unique_ptr<juce::ParameterAttachment> osc1ModeAttachment, osc2ModeAttachment;
+    int osc1Mode = 0, osc2Mode = 0;
+    juce::ValueTree snapshotA, snapshotB;
+    bool snapshotAActive = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QORVAudioProcessorEditor)
 };

@@ -26,6 +26,7 @@ juce::Rectangle<float> inner(const juce::Component& c, float margin)
 QorvReverbDecay::QorvReverbDecay(const std::atomic<float>* sizeValue, const std::atomic<float>* dampingValue)
     : QorvTimedView(periodMs), size(sizeValue), damping(dampingValue)
 {
+    watchValues({size, damping});
 }
 
 float QorvReverbDecay::decayRate(float roomSize, float dampingAmount)
@@ -105,6 +106,7 @@ QorvDelayTaps::QorvDelayTaps(const std::atomic<float>* left, const std::atomic<f
                              const std::atomic<float>* feedbackValue)
     : QorvTimedView(periodMs), timeLeftMs(left), timeRightMs(right), feedback(feedbackValue)
 {
+    watchValues({timeLeftMs, timeRightMs, feedback});
 }
 
 void QorvDelayTaps::drawLane(juce::Graphics& g, float timeMs, float feedbackAmount, float laneY, float width)
@@ -139,6 +141,7 @@ void QorvDelayTaps::paint(juce::Graphics& g)
 QorvDriveCurve::QorvDriveCurve(const std::atomic<float>* typeValue, const std::atomic<float>* amountValue)
     : QorvTimedView(periodMs), type(typeValue), amount(amountValue)
 {
+    watchValues({type, amount});
 }
 
 float QorvDriveCurve::curve(int driveType, float driveAmount, float x)

@@ -145,6 +145,9 @@ void QorvHeartbeat::timerCallback()
 
 void QorvHeartbeat::paint(juce::Graphics& g)
 {
+    // Unclipped: asked to paint whenever the parent repaints anywhere around it.
+    if (!g.clipRegionIntersects(getLocalBounds()))
+        return;
     const float brightness = juce::jlimit(0.0f, 0.75f, level * 1.5f) + 0.25f;
     const auto w = (float)getWidth();
     const auto h = (float)getHeight();

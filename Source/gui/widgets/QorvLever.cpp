@@ -48,8 +48,12 @@ void QorvLever::paint(juce::Graphics& g)
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     const float half = pictureScale / 2.0f;
-    g.drawImage(*picture, {w / 2.0f - half * iw, h / 2.0f - half * ih, pictureScale * iw, pictureScale * ih},
-                juce::RectanglePlacement::stretchToFit);
+    const juce::Rectangle<float> area{w / 2.0f - half * iw, h / 2.0f - half * ih, pictureScale * iw, pictureScale * ih};
+    // Unclipped, the lever is asked to paint whenever its parent repaints anywhere around it; a scaled picture is
+    // costly to draw into a clip that leaves nothing of it.
+    if (!g.clipRegionIntersects(area.getSmallestIntegerContainer()))
+        return;
+    g.drawImage(*picture, area, juce::RectanglePlacement::stretchToFit);
 }
 
 void QorvLever::mouseDown(const juce::MouseEvent& e)

@@ -4,12 +4,23 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
 // Base of the editor's live displays: a component with a tooltip that redraws its own bounds from its own timer on
 // the message thread. Displays that poll a feed override the tick to repaint only on change.
 class QorvTimedView : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
-    void timerCallback() override { repaint(); }
+    // Repaints every tick, or, for a view that watches parameter values, only when one of them changed.
+    void timerCallback() override
+    {
+        if (watchedValuesChanged())
+            repaint();
+    }
 
 protected:
     // A period of 0 or less starts no timer.
@@ -17,6 +28,19 @@ protected:
     {
         if (periodMs > 0)
             startTimer(periodMs);
+    }
+
+    // For a view that draws nothing but these raw parameter values (null ones are skipped): a picture that cannot
+    // have changed is not drawn again. Values are compared bit for bit, so a NaN that stays is no change.
+    void watchValues(std::initializer_list<const std::atomic<float>*> values)
+    {
+        jassert(values.size() <= watched.size());
+        size_t i = 0;
+        for (const auto* v : values)
+            if (i < watched.size())
+                watched[i++] = v;
+        watchedValuesChanged();
+        watching = true;
     }
 
     // Keeps a newly read value and repaints, only when it differs from the shown one.
@@ -27,6 +51,27 @@ protected:
         shown = std::move(value);
         repaint();
     }
+
+private:
+    bool watchedValuesChanged()
+    {
+        bool changed = !watching;
+        for (size_t i = 0; i < watched.size(); ++i)
+        {
+            if (watched[i] == nullptr)
+                continue;
+            const float value = watched[i]->load(std::memory_order_relaxed);
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            changed = changed || bits != seen[i];
+            seen[i] = bits;
+        }
+        return changed;
+    }
+
+    std::array<const std::atomic<float>*, 3> watched{};
+    std::array<std::uint32_t, 3> seen{};
+    bool watching = false;
 };
 
 namespace Qorv::Paint

@@ -55,6 +55,9 @@ void QorvLogoGlitch::timerCallback()
 
 void QorvLogoGlitch::paint(juce::Graphics& g)
 {
+    // Unclipped: asked to paint whenever the parent repaints anywhere around it.
+    if (!g.clipRegionIntersects(getLocalBounds()))
+        return;
     const auto w = (float)getWidth();
     const auto h = (float)getHeight();
     g.setColour(green.withAlpha((juce::uint8)0x1a));
@@ -74,8 +77,27 @@ QorvOscilloscope::QorvOscilloscope(std::function<int()> position, std::function<
 {
 }
 
+void QorvOscilloscope::setBackdrop(const juce::Image& picture, juce::Rectangle<int> areaInParent)
+{
+    backdrop = picture;
+    backdropArea = areaInParent;
+    setOpaque(backdrop.isValid() && !backdropArea.isEmpty());
+    repaint();
+}
+
 void QorvOscilloscope::paint(juce::Graphics& g)
 {
+    if (isOpaque())
+    {
+        // The part of the picture under the scope, scaled by the picture's size over the area it covers.
+        const auto sx = (float)backdrop.getWidth() / (float)backdropArea.getWidth();
+        const auto sy = (float)backdrop.getHeight() / (float)backdropArea.getHeight();
+        const auto under = getBounds() - backdropArea.getPosition();
+        g.drawImage(backdrop, 0, 0, getWidth(), getHeight(), juce::roundToInt((float)under.getX() * sx),
+                    juce::roundToInt((float)under.getY() * sy), juce::roundToInt((float)under.getWidth() * sx),
+                    juce::roundToInt((float)under.getHeight() * sy));
+    }
+
     const float areaWidth = juce::jmax(0.0f, (float)getWidth() - 2.0f * margin);
     const float areaHeight = juce::jmax(0.0f, (float)getHeight() - 2.0f * margin);
     if (areaWidth <= 0.0f || areaHeight <= 0.0f)
@@ -84,17 +106,36 @@ void QorvOscilloscope::paint(juce::Graphics& g)
     // Wrapped first, so that adding the point index cannot overflow.
     const int oldest = Qorv::ScopeRing::wrapIndex(writePosition ? writePosition() : 0);
     const float middle = areaHeight / 2.0f + margin;
-    trace.clear();
+    // About four samples fall on each pixel column. Each column is drawn as one bar, two pixels wide, over the span
+    // its samples cover, joined to the last sample of the column before: the look of a stroked line through the
+    // 1024 points, at a small part of the cost of stroking 1023 joints thirty times a second.
+    g.setColour(green);
+    int column = 0;
+    float low = middle, high = middle, last = middle;
+    const auto drawColumn = [&]
+    {
+        const int top = (int)std::floor(low - 0.75f);
+        g.fillRect(juce::roundToInt(margin) + column, top, 2, juce::jmax(2, (int)std::ceil(high + 0.75f) - top));
+    };
     for (int i = 0; i < numPoints; ++i)
     {
         const float s = sample ? sample(Qorv::ScopeRing::wrapIndex(i + oldest)) : 0.0f;
         const float v = Qorv::clampFinite(s * 1.5f, -1.0f, 1.0f, 0.0f);
-        const float x = (float)i / (float)(numPoints - 1) * areaWidth + margin;
         const float y = middle - areaHeight / 2.0f * v;
-        Qorv::Paint::addTracePoint(trace, i, x, y);
+        const int c = juce::jmin((int)((float)i / (float)(numPoints - 1) * areaWidth), (int)areaWidth - 2);
+        if (i == 0)
+            low = high = y;
+        else if (c != column)
+        {
+            drawColumn();
+            column = c;
+            low = high = last;
+        }
+        low = juce::jmin(low, y);
+        high = juce::jmax(high, y);
+        last = y;
     }
-    g.setColour(green);
-    Qorv::Paint::strokeTrace(g, trace, 1.5f);
+    drawColumn();
 }
 
 //==============================================================================
@@ -102,6 +143,7 @@ QorvWavetableViz::QorvWavetableViz(const Qorv::WavetableBank& b, const std::atom
                                    const std::atomic<float>* positionValue)
     : QorvTimedView(periodMs), bank(b), table(tableValue), position(positionValue)
 {
+    watchValues({table, position});
 }
 
 int QorvWavetableViz::centreFrame(int numFrames, float p)
@@ -124,7 +166,9 @@ void QorvWavetableViz::paint(juce::Graphics& g)
     const auto w = (float)getWidth();
     const auto h = (float)getHeight();
     const float baseY = h - 0.18f * h;
-    const float topY = 0.05f * h;
+    // The rearmost frame's base line sits low enough for its crests (0.45 of the width, so 0.135 of the height) to
+    // stay inside: a crest cut flat at the top edge reads as a broken picture, not as depth.
+    const float topY = (0.05f + 0.3f * 0.45f) * h;
     constexpr int numPoints = 65;
 
     // Back to front: the frames after the current one, the current one, then the ones before it.

@@ -69,10 +69,16 @@ public:
 
     void paint(juce::Graphics& g) override;
 
+    // The picture the scope stands on, covering the given area of its parent. With a valid one the scope paints the
+    // part under itself and is opaque, so a frame of the moving trace redraws only the scope, never the picture
+    // behind it through the parent (which costs the software renderer far more than the scope itself).
+    void setBackdrop(const juce::Image& picture, juce::Rectangle<int> areaInParent);
+
 private:
     std::function<int()> writePosition;
     std::function<float(int)> sample;
-    juce::Path trace; // kept between frames so that drawing reuses its storage
+    juce::Image backdrop;
+    juce::Rectangle<int> backdropArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvOscilloscope)
 };
