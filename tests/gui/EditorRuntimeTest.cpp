@@ -147,7 +147,9 @@ TEST(EditorRuntime, OpeningAndClosingWhileAudioRunsIsQuickAndKeepsNoMemory)
                 openings, heapAtEnd);
     // The median, not the slowest: the suite runs many tests at once, and one opening may wait for a core.
     if (timingIsMeaningful)
+    {
         EXPECT_LT(median, 150.0);
+    }
     // Every opening gives back what it took: 98 more openings leave the heap where the second one left it (a
     // leaked editor would keep megabytes of pictures).
     EXPECT_LT((double)heapAtEnd, (double)heapAfterFirst + 256.0 * 1024.0);
@@ -188,7 +190,9 @@ TEST(EditorRuntime, TheOpenEditorCostsLittleOfOneCoreOnEitherPageWhileNotesPlay)
         // The displays keep moving: the scope and meters ask for frames all the time.
         EXPECT_GT(frames, 40) << c.name;
         if (timingIsMeaningful)
+        {
             EXPECT_LT(load, 0.02) << c.name;
+        }
     }
 }
 
