@@ -7,11 +7,12 @@
 // and arms learning for it or clears its mapping.
 //
 // How the editor wires it: a member with the MIDI-learn manager, the parameter tree and the editor as owner; the
-// editor listens to the mouse of all its children (addMouseListener(this, true)) and hands every press on to it:
+// editor listens to the mouse of all its children (addMouseListener(this, true)) and hands the component under every
+// right press on to it:
 //     midiLearnMenu = std::make_unique<Qorv::Menus::MidiLearnMenu>(processor.getMidiLearn(),
 //                                                                   processor.getParameterTree(), *this);
-//     void mouseDown(const juce::MouseEvent& e) override { midiLearnMenu->handleMouseDown(e); }
-// Only a right press on a control that carries a parameter's identifier as its component ID opens the menu; the
+//     on a right press on a child: midiLearnMenu->showMenuFor(*e.eventComponent);
+// Only a control that carries a parameter's identifier as its component ID (or a part of one) opens the menu; the
 // control itself never acts on a right press. The menu calls back only while this unit and its owner are alive.
 namespace Qorv::Menus
 {
