@@ -2,7 +2,6 @@
 
 #include "core/foundation/UserFolders.h"
 #include "core/parameters/ParameterChoices.h"
-#include "core/parameters/RawParameter.h"
 #include "core/processor/EditorFactory.h"
 #include "core/processor/PluginProcessor.h"
 #include "gui/art/EditorArt.h"
