@@ -2,12 +2,18 @@
 
 #include "core/foundation/UserFolders.h"
 #include "core/parameters/ParameterChoices.h"
-#include "core/parameters/RawParameter.h"
 #include "core/processor/EditorFactory.h"
 #include "core/processor/PluginProcessor.h"
 #include "gui/art/EditorArt.h"
 #include "gui/feeds/DisplayFeeds.h"
 #include "gui/look/QorvFonts.h"
+#include "gui/menus/AbSnapshots.h"
+#include "gui/menus/MidiLearnMenu.h"
+#include "gui/menus/PresetMenu.h"
+#include "gui/menus/PresetSaving.h"
+#include "gui/menus/SettingsMenu.h"
+#include "gui/menus/Tooltips.h"
+#include "gui/menus/WavetableMenu.h"
 #include "gui/widgets/QorvChoiceControls.h"
 #include "gui/widgets/QorvControls.h"
 #include "gui/widgets/QorvEffectViews.h"
@@ -24,17 +30,6 @@ juce::String idOf(std::string_view id)
 {
     return juce::String(id.data(), id.size());
 }
-
-// The tables the step buttons walk: the bank's, at most as many as the table parameter can name.
-constexpr int maxSteppableTables = 64;
-
-// Every parameter write that is not a drag is one complete gesture, so a host records it as one step.
-void writeAsGesture(juce::RangedAudioParameter& parameter, float plainValue)
-{
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost(parameter.convertTo0to1(plainValue));
-    parameter.endChangeGesture();
-}
 } // namespace
 
 QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor)
@@ -42,7 +37,8 @@ QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor
 {
 }
 
-QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor, const juce::File& assetsFolder)
+QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor, const juce::File& assetsFolder,
+                                                   Qorv::Menus::Dialogs given)
     : juce::AudioProcessorEditor(processor), audioProcessor(processor)
 {
     loadAssets(assetsFolder);
@@ -60,13 +56,27 @@ QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor
     if (osc2ModeAttachment != nullptr)
         osc2ModeAttachment->sendInitialUpdate();
 
-    snapshotA = audioProcessor.getParameterTree().copyState();
-    snapshotB = snapshotA;
+    namespace Menus = Qorv::Menus;
+    const auto dialogs = Menus::Dialogs::orJuceWindows(std::move(given), this);
+    auto& tree = audioProcessor.getParameterTree();
+    auto& presets = audioProcessor.getPresetManager();
+    presetBrowser = std::make_unique<Menus::PresetBrowser>(audioProcessor, presets, *this, dialogs);
+    presetSaver = std::make_unique<Menus::PresetSaver>(presets, *this, dialogs);
+    const auto tableNames = audioProcessor.getWavetableBank().getTableNames();
+    osc1Tables = std::make_unique<Menus::WavetableBrowser>(tree, tableNames, "osc1_wt_table", *this, dialogs);
+    osc2Tables = std::make_unique<Menus::WavetableBrowser>(tree, tableNames, "osc2_wt_table", *this, dialogs);
+    // Both snapshots are the sound as the window opens.
+    abSnapshots = std::make_unique<Menus::AbSnapshots>(presets);
+    midiLearnMenu = std::make_unique<Menus::MidiLearnMenu>(audioProcessor.getMidiLearn(), tree, *this, dialogs);
 
     setResizable(false, false);
     setSize(editorWidth, editorHeight);
     updatePageVisibility();
-    setTooltipsEnabled(true);
+
+    // The tooltip window is the editor's last child, above every widget; none at all while the user has them off.
+    tooltips = std::make_unique<Menus::TooltipSwitch>(*this);
+    setTooltipsEnabled(Menus::TooltipSwitch::readSetting());
+    settingsMenu = std::make_unique<Menus::SettingsMenu>(audioProcessor, presets, *tooltips, *this, dialogs);
 }
 
 QORVAudioProcessorEditor::~QORVAudioProcessorEditor() = default;
@@ -380,42 +390,81 @@ void QORVAudioProcessorEditor::onFxToggleClicked()
 }
 
 //==============================================================================
-void QORVAudioProcessorEditor::tellHostTheProgramChanged()
-{
-    // The host's program list shows the preset manager's current entry; it reads it again on this notice.
-    audioProcessor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
-}
-
 void QORVAudioProcessorEditor::onPrevPresetClicked()
 {
-    audioProcessor.getPresetManager().previousPreset();
-    tellHostTheProgramChanged();
+    presetBrowser->previous();
 }
 
 void QORVAudioProcessorEditor::onNextPresetClicked()
 {
-    audioProcessor.getPresetManager().nextPreset();
-    tellHostTheProgramChanged();
+    presetBrowser->next();
 }
 
 void QORVAudioProcessorEditor::onInitPatchClicked()
 {
-    audioProcessor.getPresetManager().resetToInit();
-    tellHostTheProgramChanged();
+    presetBrowser->initialise();
+}
+
+void QORVAudioProcessorEditor::onPresetNameClicked()
+{
+    if (auto* display = widgetFor("preset_name"))
+        presetBrowser->showMenu(*display);
+}
+
+void QORVAudioProcessorEditor::onSavePresetClicked()
+{
+    presetSaver->openSaveChooser();
+}
+
+Qorv::Menus::WavetableBrowser* QORVAudioProcessorEditor::tablesFor(const juce::String& tableId) const
+{
+    for (auto* tables : {osc1Tables.get(), osc2Tables.get()})
+        if (tables->getParameterID() == tableId)
+            return tables;
+    return nullptr;
 }
 
 void QORVAudioProcessorEditor::onWavetableStepClicked(const juce::String& tableId, int step)
 {
-    auto& tree = audioProcessor.getParameterTree();
-    const int n = juce::jmin(audioProcessor.getWavetableBank().size(), maxSteppableTables);
-    auto* parameter = tree.getParameter(tableId);
-    if (n <= 0 || parameter == nullptr)
-        return;
-    // A host may have left the index beyond the bank; the step then continues from where it wraps to.
-    const int current =
-        juce::jmax(0, Qorv::ChoiceSupport::entryOf(Qorv::readRawParameter(tree.getRawParameterValue(tableId), 0.0f)));
-    const int index = (n + (current + step) % n) % n;
-    writeAsGesture(*parameter, (float)index);
+    if (auto* tables = tablesFor(tableId))
+        tables->step(step);
+}
+
+void QORVAudioProcessorEditor::onWavetableNameClicked(const juce::String& tableId, juce::Component& display)
+{
+    if (auto* tables = tablesFor(tableId))
+        tables->showMenu(display);
+}
+
+void QORVAudioProcessorEditor::onSettingsClicked()
+{
+    if (auto* button = widgetFor("settings"))
+        settingsMenu->showMenu(*button);
+}
+
+void QORVAudioProcessorEditor::onABSwapClicked()
+{
+    abSnapshots->swap();
+}
+
+bool QORVAudioProcessorEditor::isSnapshotAActive() const noexcept
+{
+    return abSnapshots == nullptr || abSnapshots->isSnapshotAActive();
+}
+
+void QORVAudioProcessorEditor::setTooltipsEnabled(bool on)
+{
+    tooltips->setEnabled(on);
+}
+
+bool QORVAudioProcessorEditor::areTooltipsEnabled() const noexcept
+{
+    return tooltips != nullptr && tooltips->isEnabled();
+}
+
+juce::Component* QORVAudioProcessorEditor::widgetFor(std::string_view id) const
+{
+    return getWidget(Layout::findRow(id));
 }
 
 void QORVAudioProcessorEditor::mouseDown(const juce::MouseEvent& e)
@@ -427,19 +476,10 @@ void QORVAudioProcessorEditor::mouseDown(const juce::MouseEvent& e)
     openMidiLearnMenu(*e.eventComponent);
 }
 
-void QORVAudioProcessorEditor::openMidiLearnMenu(juce::Component&) {}
-
-void QORVAudioProcessorEditor::onPresetNameClicked() {}
-
-void QORVAudioProcessorEditor::onSavePresetClicked() {}
-
-void QORVAudioProcessorEditor::onWavetableNameClicked(const juce::String&, juce::Component&) {}
-
-void QORVAudioProcessorEditor::onSettingsClicked() {}
-
-void QORVAudioProcessorEditor::onABSwapClicked() {}
-
-void QORVAudioProcessorEditor::setTooltipsEnabled(bool) {}
+void QORVAudioProcessorEditor::openMidiLearnMenu(juce::Component& target)
+{
+    midiLearnMenu->showMenuFor(target);
+}
 
 juce::AudioProcessorEditor* createQorvEditor(QORVAudioProcessor& processor)
 {

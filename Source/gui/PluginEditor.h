@@ -1,13 +1,26 @@
 #pragma once
 
 #include "gui/layout/EditorLayout.h"
+#include "gui/menus/MenuSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <memory>
+#include <string_view>
 
 class QORVAudioProcessor;
+
+namespace Qorv::Menus
+{
+class AbSnapshots;
+class MidiLearnMenu;
+class PresetBrowser;
+class PresetSaver;
+class SettingsMenu;
+class TooltipSwitch;
+class WavetableBrowser;
+} // namespace Qorv::Menus
 
 // The synthesizer's window: 1280 x 853 pixels, two pages (the voice's sections, and the effects), every widget placed
 // over a background picture that carries the labels and frames. The widgets are built from the editor's layout table
@@ -19,9 +32,11 @@ public:
     static constexpr int editorWidth = Qorv::Layout::editorWidth;
     static constexpr int editorHeight = Qorv::Layout::editorHeight;
 
-    // The pictures come from the assets folder of the build (or of the plug-in bundle); tests pass another folder.
+    // The pictures come from the assets folder of the build (or of the plug-in bundle); tests pass another folder,
+    // and may answer the menus and dialogs themselves (those not given are JUCE's own windows).
     explicit QORVAudioProcessorEditor(QORVAudioProcessor& processor);
-    QORVAudioProcessorEditor(QORVAudioProcessor& processor, const juce::File& assetsFolder);
+    QORVAudioProcessorEditor(QORVAudioProcessor& processor, const juce::File& assetsFolder,
+                             Qorv::Menus::Dialogs dialogs = {});
     ~QORVAudioProcessorEditor() override;
 
     void mouseDown(const juce::MouseEvent& e) override;
@@ -33,7 +48,8 @@ public:
 
     bool isShowingEffectsPage() const noexcept { return showFxPage; }
     int getOscillatorMode(int oscillator) const noexcept { return oscillator == 1 ? osc1Mode : osc2Mode; }
-    bool isSnapshotAActive() const noexcept { return snapshotAActive; }
+    bool isSnapshotAActive() const noexcept;
+    bool areTooltipsEnabled() const noexcept;
 
     // The effects-page button's action: the other page, redrawn.
     void onFxToggleClicked();
@@ -48,7 +64,7 @@ public:
 
 protected:
     // A right-click anywhere in the editor (any widget passes its presses up to the editor) opens the MIDI-learn menu
-    // of the control under it. The menu is built separately; until then nothing opens.
+    // of the parameter control under it; a press on anything else (a display, a button) opens nothing.
     virtual void openMidiLearnMenu(juce::Component& target);
 
 private:
@@ -80,20 +96,19 @@ private:
     void updateOscillatorSections();
     const juce::Image* picture(Picture which) const { return &pictures[(size_t)which]; }
 
-    // Header actions.
-    void tellHostTheProgramChanged();
+    // Header actions: each hands over to the menu unit that owns the behaviour.
     void onPrevPresetClicked();
     void onNextPresetClicked();
     void onInitPatchClicked();
-    void onWavetableStepClicked(const juce::String& tableId, int step);
-
-    // Built separately as menus and dialogs, wired in here when they exist; each does nothing until then.
     void onPresetNameClicked();
     void onSavePresetClicked();
+    void onWavetableStepClicked(const juce::String& tableId, int step);
     void onWavetableNameClicked(const juce::String& tableId, juce::Component& display);
     void onSettingsClicked();
     void onABSwapClicked();
     void setTooltipsEnabled(bool on);
+    Qorv::Menus::WavetableBrowser* tablesFor(const juce::String& tableId) const;
+    juce::Component* widgetFor(std::string_view id) const;
 
     QORVAudioProcessor& audioProcessor;
     std::array<juce::Image, numPictures> pictures;
@@ -103,8 +118,16 @@ private:
     std::array<std::unique_ptr<juce::Component>, Qorv::Layout::numRows> widgets;
     std::unique_ptr<juce::ParameterAttachment> osc1ModeAttachment, osc2ModeAttachment;
     int osc1Mode = 0, osc2Mode = 0;
-    juce::ValueTree snapshotA, snapshotB;
-    bool snapshotAActive = true;
+    // The menus, dialogs, snapshots and tooltips of the header, in the order the constructor builds them. They are
+    // declared after the widgets, whose callbacks reach them through the editor and below which they open their
+    // menus, so they go first; the settings menu goes before the tooltip switch that it flips.
+    std::unique_ptr<Qorv::Menus::PresetBrowser> presetBrowser;
+    std::unique_ptr<Qorv::Menus::PresetSaver> presetSaver;
+    std::unique_ptr<Qorv::Menus::WavetableBrowser> osc1Tables, osc2Tables;
+    std::unique_ptr<Qorv::Menus::AbSnapshots> abSnapshots;
+    std::unique_ptr<Qorv::Menus::MidiLearnMenu> midiLearnMenu;
+    std::unique_ptr<Qorv::Menus::TooltipSwitch> tooltips;
+    std::unique_ptr<Qorv::Menus::SettingsMenu> settingsMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QORVAudioProcessorEditor)
 };

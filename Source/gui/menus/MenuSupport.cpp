@@ -2,7 +2,18 @@
 
 namespace Qorv::Menus
 {
-Dialogs Dialogs::alertWindows(juce::Component* associated)
+namespace
+{
+void showMenuAt(juce::PopupMenu menu, juce::Component& target, std::function<void(int)> onResult, int minimumWidth)
+{
+    auto options = juce::PopupMenu::Options().withTargetComponent(&target);
+    if (minimumWidth > 0)
+        options = options.withMinimumWidth(minimumWidth);
+    menu.showMenuAsync(options, std::move(onResult));
+}
+} // namespace
+
+Dialogs Dialogs::juceWindows(juce::Component* associated)
 {
     Dialogs dialogs;
     juce::Component::SafePointer<juce::Component> parent(associated);
@@ -16,12 +27,31 @@ Dialogs Dialogs::alertWindows(juce::Component* associated)
             juce::MessageBoxIconType::QuestionIcon, title, message, yesText, "Cancel", parent.getComponent(),
             juce::ModalCallbackFunction::create([answer](int result) { answer(result == 1); }));
     };
+    dialogs.menu = showMenuAt;
+    dialogs.chooseFile = [](juce::FileChooser& chooser, int flags, std::function<void(const juce::File&)> onChosen)
+    {
+        chooser.launchAsync(flags,
+                            [onChosen](const juce::FileChooser& closed)
+                            {
+                                if (const auto file = closed.getResult(); file != juce::File())
+                                    onChosen(file);
+                            });
+    };
     return dialogs;
 }
 
-Dialogs Dialogs::orAlertWindows(Dialogs given, juce::Component* associated)
+Dialogs Dialogs::orJuceWindows(Dialogs given, juce::Component* associated)
 {
-    return given.tell && given.ask ? std::move(given) : alertWindows(associated);
+    auto own = juceWindows(associated);
+    if (!given.tell)
+        given.tell = std::move(own.tell);
+    if (!given.ask)
+        given.ask = std::move(own.ask);
+    if (!given.menu)
+        given.menu = std::move(own.menu);
+    if (!given.chooseFile)
+        given.chooseFile = std::move(own.chooseFile);
+    return given;
 }
 
 void notifyProgramChanged(juce::AudioProcessor& processor)
@@ -29,11 +59,4 @@ void notifyProgramChanged(juce::AudioProcessor& processor)
     processor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
 }
 
-void showMenuAt(juce::PopupMenu menu, juce::Component& target, std::function<void(int)> onResult, int minimumWidth)
-{
-    auto options = juce::PopupMenu::Options().withTargetComponent(&target);
-    if (minimumWidth > 0)
-        options = options.withMinimumWidth(minimumWidth);
-    menu.showMenuAsync(options, std::move(onResult));
-}
 } // namespace Qorv::Menus

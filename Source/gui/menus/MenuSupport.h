@@ -36,8 +36,8 @@ std::function<void(int)> guardedResult(Unit& unit, juce::Component& owner, Actio
     };
 }
 
-// Messages and questions for the user. The units take them as callables, so that tests see what would be shown
-// and answer questions without a window.
+// Every window a unit opens for the user: messages, questions, menus and file dialogs. The units take them as
+// callables, so that tests see what would be shown and answer it without a window; a member left empty is JUCE's own.
 struct Dialogs
 {
     // Shows a message and returns at once.
@@ -46,16 +46,22 @@ struct Dialogs
     std::function<void(const juce::String& title, const juce::String& message, const juce::String& yesText,
                        std::function<void(bool)> answer)>
         ask;
+    // Shows a menu below a component, at least minimumWidth wide (0: the menu's own width); the result (0 when
+    // dismissed) arrives later. The caller guards its own callback.
+    std::function<void(juce::PopupMenu menu, juce::Component& target, std::function<void(int)> onResult,
+                       int minimumWidth)>
+        menu;
+    // Runs a file chooser that the caller keeps alive; a chosen file arrives later, a cancel never does. The caller
+    // guards its own callback.
+    std::function<void(juce::FileChooser& chooser, int flags, std::function<void(const juce::File&)> onChosen)>
+        chooseFile;
 
-    // JUCE's own alert windows, associated with a component (which may be null).
-    static Dialogs alertWindows(juce::Component* associated);
-    // The given dialogs when both are set, else JUCE's alert windows.
-    static Dialogs orAlertWindows(Dialogs given, juce::Component* associated);
+    // JUCE's own windows, the alerts associated with a component (which may be null).
+    static Dialogs juceWindows(juce::Component* associated);
+    // The given dialogs, and JUCE's own for each one not given.
+    static Dialogs orJuceWindows(Dialogs given, juce::Component* associated);
 };
 
 // Tells the host that the editor changed the current program, so it refreshes its program display.
 void notifyProgramChanged(juce::AudioProcessor& processor);
-
-// Shows a menu asynchronously below a component, at least as wide as minimumWidth.
-void showMenuAt(juce::PopupMenu menu, juce::Component& target, std::function<void(int)> onResult, int minimumWidth = 0);
 } // namespace Qorv::Menus

@@ -18,19 +18,19 @@ juce::PopupMenu buildMidiLearnMenu(const juce::String& header, int cc)
     return menu;
 }
 
-MidiLearnMenu::MidiLearnMenu(MidiLearnManager& m, juce::AudioProcessorValueTreeState& t, juce::Component& o)
-    : manager(m), tree(t), owner(o)
+MidiLearnMenu::MidiLearnMenu(MidiLearnManager& m, juce::AudioProcessorValueTreeState& t, juce::Component& o, Dialogs d)
+    : manager(m), tree(t), owner(o), dialogs(Dialogs::orJuceWindows(std::move(d), &o))
 {
 }
 
 MidiLearnMenu::~MidiLearnMenu() = default;
 
-juce::Component* MidiLearnMenu::controlForPress(const juce::MouseEvent& e) const
+juce::Component* MidiLearnMenu::controlFor(juce::Component& pressed) const
 {
-    if (!e.mods.isPopupMenu() || !owner.isParentOf(e.eventComponent))
+    if (!owner.isParentOf(&pressed))
         return nullptr;
     // A control may be built from child components; the press finds the control that carries the identifier.
-    for (auto* c = e.eventComponent; c != &owner; c = c->getParentComponent())
+    for (auto* c = &pressed; c != &owner; c = c->getParentComponent())
         if (const auto id = c->getComponentID(); id.isNotEmpty() && tree.getParameter(id) != nullptr)
             return c;
     return nullptr;
@@ -38,14 +38,23 @@ juce::Component* MidiLearnMenu::controlForPress(const juce::MouseEvent& e) const
 
 juce::String MidiLearnMenu::parameterForPress(const juce::MouseEvent& e) const
 {
-    const auto* control = controlForPress(e);
+    const auto* control = e.mods.isPopupMenu() && e.eventComponent != nullptr ? controlFor(*e.eventComponent) : nullptr;
     return control != nullptr ? control->getComponentID() : juce::String();
 }
 
 void MidiLearnMenu::handleMouseDown(const juce::MouseEvent& e)
 {
-    if (auto* control = controlForPress(e))
-        showMenu(control->getComponentID(), *control);
+    if (e.mods.isPopupMenu() && e.eventComponent != nullptr)
+        showMenuFor(*e.eventComponent);
+}
+
+bool MidiLearnMenu::showMenuFor(juce::Component& pressed)
+{
+    auto* control = controlFor(pressed);
+    if (control == nullptr)
+        return false;
+    showMenu(control->getComponentID(), *control);
+    return true;
 }
 
 juce::PopupMenu MidiLearnMenu::buildMenu(const juce::String& parameterID) const
@@ -57,7 +66,7 @@ juce::PopupMenu MidiLearnMenu::buildMenu(const juce::String& parameterID) const
 
 void MidiLearnMenu::showMenu(const juce::String& parameterID, juce::Component& target)
 {
-    showMenuAt(buildMenu(parameterID), target, menuResultCallback(parameterID));
+    dialogs.menu(buildMenu(parameterID), target, menuResultCallback(parameterID), 0);
 }
 
 std::function<void(int)> MidiLearnMenu::menuResultCallback(const juce::String& parameterID)

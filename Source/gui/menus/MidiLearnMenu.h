@@ -7,11 +7,12 @@
 // and arms learning for it or clears its mapping.
 //
 // How the editor wires it: a member with the MIDI-learn manager, the parameter tree and the editor as owner; the
-// editor listens to the mouse of all its children (addMouseListener(this, true)) and hands every press on to it:
+// editor listens to the mouse of all its children (addMouseListener(this, true)) and hands the component under every
+// right press on to it:
 //     midiLearnMenu = std::make_unique<Qorv::Menus::MidiLearnMenu>(processor.getMidiLearn(),
 //                                                                   processor.getParameterTree(), *this);
-//     void mouseDown(const juce::MouseEvent& e) override { midiLearnMenu->handleMouseDown(e); }
-// Only a right press on a control that carries a parameter's identifier as its component ID opens the menu; the
+//     on a right press on a child: midiLearnMenu->showMenuFor(*e.eventComponent);
+// Only a control that carries a parameter's identifier as its component ID (or a part of one) opens the menu; the
 // control itself never acts on a right press. The menu calls back only while this unit and its owner are alive.
 namespace Qorv::Menus
 {
@@ -28,7 +29,9 @@ juce::PopupMenu buildMidiLearnMenu(const juce::String& header, int cc);
 class MidiLearnMenu
 {
 public:
-    MidiLearnMenu(MidiLearnManager& manager, juce::AudioProcessorValueTreeState& tree, juce::Component& owner);
+    // The menu defaults to JUCE's own.
+    MidiLearnMenu(MidiLearnManager& manager, juce::AudioProcessorValueTreeState& tree, juce::Component& owner,
+                  Dialogs dialogs = {});
     ~MidiLearnMenu();
 
     // The parameter a press asks the menu for: a right press on the owner's descendant (or one of its parents
@@ -37,6 +40,12 @@ public:
 
     // Opens the menu for the press when parameterForPress finds a parameter.
     void handleMouseDown(const juce::MouseEvent& e);
+
+    // The control a press on this component belongs to: the component or one of its parents below the owner whose
+    // component ID names a parameter; null when there is none (a display, a button, the owner itself).
+    juce::Component* controlFor(juce::Component& pressed) const;
+    // Opens the menu of that control, when there is one; returns whether it did.
+    bool showMenuFor(juce::Component& pressed);
 
     // The menu of one parameter as it is now: its name (at most 64 characters; the identifier when no parameter
     // has it) and its mapping.
@@ -48,11 +57,10 @@ public:
     std::function<void(int)> menuResultCallback(const juce::String& parameterID);
 
 private:
-    juce::Component* controlForPress(const juce::MouseEvent& e) const;
-
     MidiLearnManager& manager;
     juce::AudioProcessorValueTreeState& tree;
     juce::Component& owner;
+    Dialogs dialogs;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MidiLearnMenu)
     JUCE_DECLARE_NON_COPYABLE(MidiLearnMenu)

@@ -66,8 +66,8 @@ std::unique_ptr<juce::FileChooser> makePresetFileChooser(const juce::String& tit
     return std::make_unique<juce::FileChooser>(title, folder, PresetFile::wildcard, false, false, nullptr);
 }
 
-PresetBrowser::PresetBrowser(juce::AudioProcessor& p, PresetManager& m, juce::Component& o)
-    : processor(p), manager(m), owner(o)
+PresetBrowser::PresetBrowser(juce::AudioProcessor& p, PresetManager& m, juce::Component& o, Dialogs d)
+    : processor(p), manager(m), owner(o), dialogs(Dialogs::orJuceWindows(std::move(d), &o))
 {
 }
 
@@ -94,8 +94,8 @@ void PresetBrowser::initialise()
 void PresetBrowser::showMenu(juce::Component& nameDisplay)
 {
     manager.scanUserPresets();
-    showMenuAt(buildPresetMenu(PresetMenuEntries::of(manager)), nameDisplay, menuResultCallback(),
-               nameDisplay.getWidth());
+    dialogs.menu(buildPresetMenu(PresetMenuEntries::of(manager)), nameDisplay, menuResultCallback(),
+                 nameDisplay.getWidth());
 }
 
 std::function<void(int)> PresetBrowser::menuResultCallback()
@@ -126,7 +126,7 @@ void PresetBrowser::handleMenuResult(int itemId)
 
 void PresetBrowser::openLoadChooser()
 {
-    launchPresetChooser(chooser, "Load QORV preset",
+    launchPresetChooser(dialogs, chooser, "Load QORV preset",
                         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, *this, owner,
                         [](PresetBrowser& self, const juce::File& file) { self.loadFile(file); });
 }

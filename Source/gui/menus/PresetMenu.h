@@ -69,7 +69,9 @@ PresetMenuChoice decodePresetMenuResult(int itemId);
 class PresetBrowser
 {
 public:
-    PresetBrowser(juce::AudioProcessor& processor, PresetManager& manager, juce::Component& owner);
+    // The menu and the chooser default to JUCE's own.
+    PresetBrowser(juce::AudioProcessor& processor, PresetManager& manager, juce::Component& owner,
+                  Dialogs dialogs = {});
     ~PresetBrowser();
 
     void previous();
@@ -92,6 +94,7 @@ private:
     juce::AudioProcessor& processor;
     PresetManager& manager;
     juce::Component& owner;
+    Dialogs dialogs;
     std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PresetBrowser)
@@ -104,20 +107,17 @@ std::unique_ptr<juce::FileChooser> makePresetFileChooser(const juce::String& tit
 // Opens a preset dialog on the user preset folder (created first), kept in the unit's chooser until the next one
 // replaces it. A chosen file (not a cancel) reaches onChosen only while the unit and its owner are alive.
 template <typename Unit, typename OnChosen>
-void launchPresetChooser(std::unique_ptr<juce::FileChooser>& chooser, const juce::String& title, int flags, Unit& unit,
-                         juce::Component& owner, OnChosen onChosen)
+void launchPresetChooser(const Dialogs& dialogs, std::unique_ptr<juce::FileChooser>& chooser, const juce::String& title,
+                         int flags, Unit& unit, juce::Component& owner, OnChosen onChosen)
 {
     const auto folder = PresetManager::getUserPresetFolder();
     folder.createDirectory();
     chooser = makePresetFileChooser(title, folder);
-    chooser->launchAsync(flags,
-                         [guard = Guard<Unit>(unit, owner), onChosen](const juce::FileChooser& closed)
-                         {
-                             auto* self = guard.get();
-                             if (self == nullptr)
-                                 return;
-                             if (const auto file = closed.getResult(); file != juce::File())
-                                 onChosen(*self, file);
-                         });
+    dialogs.chooseFile(*chooser, flags,
+                       [guard = Guard<Unit>(unit, owner), onChosen](const juce::File& file)
+                       {
+                           if (auto* self = guard.get())
+                               onChosen(*self, file);
+                       });
 }
 } // namespace Qorv::Menus

@@ -6,7 +6,7 @@
 namespace Qorv::Menus
 {
 PresetSaver::PresetSaver(PresetManager& m, juce::Component& o, Dialogs d)
-    : manager(m), owner(o), dialogs(Dialogs::orAlertWindows(std::move(d), &o))
+    : manager(m), owner(o), dialogs(Dialogs::orJuceWindows(std::move(d), &o))
 {
 }
 
@@ -14,7 +14,7 @@ PresetSaver::~PresetSaver() = default;
 
 void PresetSaver::openSaveChooser()
 {
-    launchPresetChooser(chooser, "Save QORV preset",
+    launchPresetChooser(dialogs, chooser, "Save QORV preset",
                         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                             juce::FileBrowserComponent::warnAboutOverwriting,
                         *this, owner, [](PresetSaver& self, const juce::File& file) { self.saveAs(file); });

@@ -19,7 +19,7 @@ namespace Qorv::Menus
 class PresetSaver
 {
 public:
-    // The dialogs default to JUCE's alert windows over the owner.
+    // The dialogs default to JUCE's own, the alerts over the owner.
     PresetSaver(PresetManager& manager, juce::Component& owner, Dialogs dialogs = {});
     ~PresetSaver();
 

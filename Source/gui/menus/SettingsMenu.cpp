@@ -26,7 +26,7 @@ juce::String aboutMessage()
 }
 
 SettingsMenu::SettingsMenu(juce::AudioProcessor& p, PresetManager& m, TooltipSwitch& t, juce::Component& o, Dialogs d)
-    : processor(p), manager(m), tooltips(t), owner(o), dialogs(Dialogs::orAlertWindows(std::move(d), &o))
+    : processor(p), manager(m), tooltips(t), owner(o), dialogs(Dialogs::orJuceWindows(std::move(d), &o))
 {
 }
 
@@ -34,7 +34,7 @@ SettingsMenu::~SettingsMenu() = default;
 
 void SettingsMenu::showMenu(juce::Component& settingsButton)
 {
-    showMenuAt(buildSettingsMenu(tooltips.isEnabled()), settingsButton, menuResultCallback());
+    dialogs.menu(buildSettingsMenu(tooltips.isEnabled()), settingsButton, menuResultCallback(), 0);
 }
 
 std::function<void(int)> SettingsMenu::menuResultCallback()

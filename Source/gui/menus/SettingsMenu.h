@@ -31,7 +31,7 @@ juce::String aboutMessage();
 class SettingsMenu
 {
 public:
-    // The dialogs default to JUCE's alert windows.
+    // The dialogs default to JUCE's own.
     SettingsMenu(juce::AudioProcessor& processor, PresetManager& manager, TooltipSwitch& tooltips,
                  juce::Component& owner, Dialogs dialogs = {});
     ~SettingsMenu();

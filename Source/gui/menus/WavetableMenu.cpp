@@ -24,8 +24,9 @@ int steppedTableIndex(int current, int step, int bankSize)
 }
 
 WavetableBrowser::WavetableBrowser(juce::AudioProcessorValueTreeState& t, juce::StringArray tableNames,
-                                   const juce::String& tableParameterID, juce::Component& o)
-    : tree(t), names(std::move(tableNames)), parameterID(tableParameterID), owner(o)
+                                   const juce::String& tableParameterID, juce::Component& o, Dialogs d)
+    : tree(t), names(std::move(tableNames)), parameterID(tableParameterID), owner(o),
+      dialogs(Dialogs::orJuceWindows(std::move(d), &o))
 {
 }
 
@@ -44,7 +45,7 @@ void WavetableBrowser::showMenu(juce::Component& nameDisplay)
 {
     if (names.isEmpty())
         return;
-    showMenuAt(buildWavetableMenu(names, currentTable()), nameDisplay, menuResultCallback());
+    dialogs.menu(buildWavetableMenu(names, currentTable()), nameDisplay, menuResultCallback(), 0);
 }
 
 std::function<void(int)> WavetableBrowser::menuResultCallback()

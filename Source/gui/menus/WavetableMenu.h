@@ -27,8 +27,9 @@ int steppedTableIndex(int current, int step, int bankSize);
 class WavetableBrowser
 {
 public:
+    // The menu defaults to JUCE's own.
     WavetableBrowser(juce::AudioProcessorValueTreeState& tree, juce::StringArray tableNames,
-                     const juce::String& tableParameterID, juce::Component& owner);
+                     const juce::String& tableParameterID, juce::Component& owner, Dialogs dialogs = {});
     ~WavetableBrowser();
 
     void showMenu(juce::Component& nameDisplay);
@@ -42,6 +43,7 @@ public:
 
     // The table the parameter selects now (nearest index).
     int currentTable() const;
+    const juce::String& getParameterID() const noexcept { return parameterID; }
 
 private:
     void select(int table);
@@ -50,6 +52,7 @@ private:
     const juce::StringArray names;
     const juce::String parameterID;
     juce::Component& owner;
+    Dialogs dialogs;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(WavetableBrowser)
     JUCE_DECLARE_NON_COPYABLE(WavetableBrowser)
