@@ -2,6 +2,7 @@
 
 #include "gui/widgets/QorvChoiceSupport.h"
 #include "support/TestHelpers.h"
+#include "support/WidgetTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -71,20 +72,12 @@ inline std::vector<MenuItemInfo> itemsOf(const juce::PopupMenu& menu)
     return items;
 }
 
-// A mouse event as the component would receive it from the main mouse source.
+// A mouse event at whole-pixel positions, as the choice widgets' tests place them.
 inline juce::MouseEvent mouseEvent(juce::Component& target, juce::Point<int> position, juce::ModifierKeys buttons,
                                    juce::Point<int> downPosition, bool dragged = false)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(), buttons,
-                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                            juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition.toFloat(), now, 1,
-                            dragged);
+    return mouseEvent(target, position.toFloat(), buttons, downPosition.toFloat(), 1, dragged);
 }
-
-inline const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};
-inline const juce::ModifierKeys rightButton{juce::ModifierKeys::rightButtonModifier};
 
 // A press and release at one point.
 inline void click(juce::Component& c, juce::Point<int> at, juce::ModifierKeys buttons = leftButton)

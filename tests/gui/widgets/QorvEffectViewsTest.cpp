@@ -25,16 +25,6 @@ std::vector<Tap> tapsOf(float timeMs, float feedback)
     return taps;
 }
 
-bool sameImage(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
 } // namespace
 
 TEST(EffectViews, DelayTapsRepeatUntilTheEchoFadesOrTheAxisEnds)
@@ -212,8 +202,8 @@ TEST(EffectViews, NonFiniteAndMissingValuesDrawAsTheViewsDefaults)
         EXPECT_GT(countOpaque(expected, reference->getLocalBounds()), 0);
 
         auto fromBroken = f.make(brokenPointers);
-        EXPECT_TRUE(sameImage(render(*fromBroken), expected)) << typeid(*reference).name();
+        EXPECT_TRUE(samePixels(render(*fromBroken), expected)) << typeid(*reference).name();
         auto fromMissing = f.make(Raw(n, nullptr));
-        EXPECT_TRUE(sameImage(render(*fromMissing), expected)) << typeid(*reference).name();
+        EXPECT_TRUE(samePixels(render(*fromMissing), expected)) << typeid(*reference).name();
     }
 }

@@ -115,9 +115,9 @@ TEST_F(ModSlots, RightClickZeroesTheAmountAndOpensNothing)
         auto dest = makeDest();
         HostLog log(amount());
         // A right-button drag changes nothing beyond the zeroing either.
-        dest->mouseDown(mouseEvent(*dest, {60, 9}, rightButton, {60, 9}));
-        dest->mouseDrag(mouseEvent(*dest, {60, -60}, rightButton, {60, 9}, true));
-        dest->mouseUp(mouseEvent(*dest, {60, -60}, rightButton, {60, 9}, true));
+        dest->mouseDown(mouseEvent(*dest, juce::Point<int>(60, 9), rightButton, juce::Point<int>(60, 9)));
+        dest->mouseDrag(mouseEvent(*dest, juce::Point<int>(60, -60), rightButton, juce::Point<int>(60, 9), true));
+        dest->mouseUp(mouseEvent(*dest, juce::Point<int>(60, -60), rightButton, juce::Point<int>(60, 9), true));
         EXPECT_EQ(amountValue(), 0.0f);
         EXPECT_EQ(log.events, c.hostEvents);
         EXPECT_TRUE(dest->shown.empty());
@@ -128,8 +128,8 @@ TEST_F(ModSlots, DestroyingASlotInTheMiddleOfADragEndsItsGesture)
 {
     auto dest = makeDest();
     HostLog log(amount());
-    dest->mouseDown(mouseEvent(*dest, {60, 9}, leftButton, {60, 9}));
-    dest->mouseDrag(mouseEvent(*dest, {60, -21}, leftButton, {60, 9}, true));
+    dest->mouseDown(mouseEvent(*dest, juce::Point<int>(60, 9), leftButton, juce::Point<int>(60, 9)));
+    dest->mouseDrag(mouseEvent(*dest, juce::Point<int>(60, -21), leftButton, juce::Point<int>(60, 9), true));
     EXPECT_EQ(log.begins(), 1);
     EXPECT_EQ(log.ends(), 0);
     dest.reset();
