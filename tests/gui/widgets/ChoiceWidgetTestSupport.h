@@ -60,7 +60,8 @@ struct MenuItemInfo
     bool enabled, ticked, header;
 };
 
-inline std::vector<MenuItemInfo> itemsOf(const juce::PopupMenu& menu)
+// Named apart from the menu tests' itemsOf: two inline functions of one name and signature would be one function.
+inline std::vector<MenuItemInfo> menuEntriesOf(const juce::PopupMenu& menu)
 {
     std::vector<MenuItemInfo> items;
     juce::PopupMenu::MenuItemIterator it(menu);

@@ -125,7 +125,7 @@ TEST_F(ChoiceControls, DropdownMenuListsTheEntriesWithTheCurrentTicked)
     EXPECT_EQ(shown.options.getTargetComponent(), &dropdown);
     EXPECT_EQ(shown.options.getMinimumWidth(), 60);
 
-    const auto items = itemsOf(shown.menu);
+    const auto items = menuEntriesOf(shown.menu);
     ASSERT_EQ(items.size(), 5u);
     for (int i = 0; i < 5; ++i)
     {
@@ -261,7 +261,7 @@ TEST_F(ChoiceControls, WaveDropdownDrawsTheCurrentPictureCentredAndStillOffersAl
     wave.onParameterValue(3.0f);
     click(wave, {3, 3});
     ASSERT_EQ(wave.shown.size(), 1u);
-    const auto items = itemsOf(wave.shown[0].menu);
+    const auto items = menuEntriesOf(wave.shown[0].menu);
     ASSERT_EQ(items.size(), 7u);
     EXPECT_EQ(items[3].text, "Saw Down");
     EXPECT_TRUE(items[3].ticked);

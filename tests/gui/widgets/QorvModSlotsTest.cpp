@@ -170,7 +170,7 @@ TEST_F(ModSlots, MenusListTheEntriesUnderTheirPlaceholderAndSetTheChoice)
         SCOPED_TRACE(c.header);
         EXPECT_EQ(c.options.getTargetComponent(), c.widget);
         EXPECT_EQ(c.options.getMinimumWidth(), 0);
-        const auto items = itemsOf(c.menu);
+        const auto items = menuEntriesOf(c.menu);
         ASSERT_EQ((int)items.size(), c.entries.size() + 1);
         EXPECT_TRUE(items[0].header);
         EXPECT_EQ(items[0].text, c.header);
