@@ -262,12 +262,19 @@ TEST(EditorRuntime, TheAudioThreadStaysRealTimeSafeWhileTheEditorPaints)
 
     // The editor's timers and painting run on this thread while the heavy patch renders on the audio thread, on both
     // pages: nothing the editor does may make the audio thread wait on a lock or allocate.
+    // Counted in blocks, not seconds: under the sanitizers the heavy patch renders slower than real time.
     RenderingThread audio(processor, true);
-    messageThreadLoad(window.peer(), 1.5);
+    const auto start = std::chrono::steady_clock::now();
+    const auto runUntil = [&](int blocks)
+    {
+        while (audio.blocks() < blocks && secondsSince(start) < 60.0)
+            messageThreadLoad(window.peer(), 0.25);
+    };
+    runUntil(60);
     editor.onFxToggleClicked();
-    messageThreadLoad(window.peer(), 1.0);
+    runUntil(120);
 
-    EXPECT_GT(audio.blocks(), 100);
+    EXPECT_GE(audio.blocks(), 120);
     EXPECT_EQ(audio.allocations(), 0u);
     if (QorvTest::LockCounter::isAvailable())
     {
