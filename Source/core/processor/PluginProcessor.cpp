@@ -340,8 +340,15 @@ float QORVAudioProcessor::getOutputLevel() const noexcept
 
 bool QORVAudioProcessor::isMidiActive() const noexcept
 {
-    const auto last = lastMidiTimeMs.load(std::memory_order_relaxed);
-    return last != 0 && juce::Time::currentTimeMillis() - last < 150;
+    return isMidiActiveAt(lastMidiTimeMs.load(std::memory_order_relaxed), juce::Time::currentTimeMillis());
+}
+
+bool QORVAudioProcessor::isMidiActiveAt(juce::int64 lastMidiMs, juce::int64 nowMs) noexcept
+{
+    if (lastMidiMs == 0 || nowMs < lastMidiMs)
+        return false;
+    // Unsigned, so that the difference of two far-apart readings cannot overflow.
+    return (juce::uint64)nowMs - (juce::uint64)lastMidiMs < (juce::uint64)midiLitMs;
 }
 
 int QORVAudioProcessor::getNumActiveVoices() const noexcept

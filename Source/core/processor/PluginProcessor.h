@@ -68,6 +68,11 @@ public:
     float getHostBpm() const noexcept { return hostBpm.load(std::memory_order_relaxed); }
     juce::int64 getLastMidiTimeMs() const noexcept { return lastMidiTimeMs.load(std::memory_order_relaxed); }
     bool isMidiActive() const noexcept;
+    // How long the MIDI light stays on after the last block that carried MIDI.
+    static constexpr juce::int64 midiLitMs = 150;
+    // True while less than midiLitMs have passed since the stamp; never before the first stamp (0), and not while
+    // the clock reads earlier than the stamp (a wall clock set back), which would otherwise keep the light on.
+    static bool isMidiActiveAt(juce::int64 lastMidiMs, juce::int64 nowMs) noexcept;
     int getNumActiveVoices() const noexcept;
     const Qorv::ScopeRing& getScope() const noexcept { return scope; }
     int getScopeWriteIndex() const noexcept { return scope.getWriteIndex(); }

@@ -37,10 +37,7 @@ juce::String tempoText(double bpm)
 
 bool isMidiActive(juce::int64 lastMidiMs, juce::int64 nowMs)
 {
-    if (lastMidiMs == 0 || nowMs < lastMidiMs)
-        return false;
-    // Unsigned, so that the difference of two far-apart readings cannot overflow.
-    return (juce::uint64)nowMs - (juce::uint64)lastMidiMs < (juce::uint64)midiLitMs;
+    return QORVAudioProcessor::isMidiActiveAt(lastMidiMs, nowMs);
 }
 
 juce::String wavetableNameText(const WavetableBank& bank, float tableValue)

@@ -34,11 +34,7 @@ juce::String voiceCountText(int activeVoices);
 // outside 0..999, which a host may report and no three-digit display can show.
 juce::String tempoText(double bpm);
 
-// How long the MIDI light stays on after the last block that carried MIDI.
-constexpr juce::int64 midiLitMs = 150;
-
-// True while less than midiLitMs have passed since the stamp; never before the first stamp (0), and not while the
-// clock reads earlier than the stamp (a wall clock set back), which would otherwise keep the light on.
+// The processor's rule for the MIDI light (QORVAudioProcessor::isMidiActiveAt), at a clock the caller reads.
 bool isMidiActive(juce::int64 lastMidiMs, juce::int64 nowMs);
 
 // The name of the table a table parameter value selects (nearest index); "---" when that index names no table.
