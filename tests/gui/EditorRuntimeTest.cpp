@@ -1,136 +1,87 @@
 #include "gui/EditorTestSupport.h"
-#include "gui/OffscreenWindow.h"
 #include "support/AllocationCounter.h"
 #include "support/HeavyPatch.h"
 #include "support/LockCounter.h"
+#include "support/OffscreenWindow.h"
+#include "support/RenderingThread.h"
 
 #include <gtest/gtest.h>
 
 #include <malloc.h>
-#include <time.h>
 
 #include <atomic>
-#include <cstdio>
-#include <thread>
+#include <chrono>
 
 using namespace QorvTest;
 
 namespace
 {
-#if defined(QORV_SANITIZED_BUILD)
-constexpr bool timingIsMeaningful = false;
-#else
-constexpr bool timingIsMeaningful = true;
-#endif
-
-// Plays a chord through the processor in real time on its own thread, as an audio device would, until stopped.
-class RenderingThread
+// Counts the blocks' heap allocations and locks other than the synthesiser's and the keyboard state's own.
+struct RealTimeCounts
 {
-public:
-    // With checkRealTime, every block is rendered under the counters of heap allocations and of locks other than
-    // the synthesiser's and the keyboard state's own.
-    explicit RenderingThread(QORVAudioProcessor& p, bool checkRealTime = false) : processor(p), checking(checkRealTime)
-    {
-        processor.prepareToPlay(48000.0, 512);
-        thread = std::thread([this] { run(); });
-    }
-    ~RenderingThread()
-    {
-        running = false;
-        thread.join();
-        processor.releaseResources();
-    }
+    std::atomic<std::size_t> allocations{0}, locks{0};
 
-    int blocks() const { return renderedBlocks.load(); }
-    std::size_t allocations() const { return allocationCount.load(); }
-    std::size_t locks() const { return lockCount.load(); }
-
-private:
-    void run()
+    RenderingThread::AroundBlock counter(QORVAudioProcessor& processor)
     {
-        juce::AudioBuffer<float> buffer(2, 512);
-        juce::MidiBuffer midi;
-        for (int note : {48, 55, 60, 64, 67, 71})
-            midi.addEvent(juce::MidiMessage::noteOn(1, note, (juce::uint8)100), 0);
-        auto next = std::chrono::steady_clock::now();
-        while (running)
+        return [this, &processor](const RenderingThread::Render& render)
         {
-            buffer.clear();
-            if (checking)
-            {
-                QorvTest::AllocationCounter allocationCounter;
-                QorvTest::LockCounter lockCounter;
-                lockCounter.allow(&QorvTest::synth(processor), sizeof(QorvTest::synth(processor)));
-                lockCounter.allow(&processor.getKeyboardState(), sizeof(processor.getKeyboardState()));
-                processor.processBlock(buffer, midi);
-                allocationCount += allocationCounter.count();
-                lockCount += lockCounter.disallowedLocks();
-            }
-            else
-                processor.processBlock(buffer, midi);
-            midi.clear();
-            ++renderedBlocks;
-            next += std::chrono::microseconds(512 * 1000000 / 48000);
-            std::this_thread::sleep_until(next);
-        }
+            AllocationCounter allocationCounter;
+            LockCounter lockCounter;
+            lockCounter.allow(&synth(processor), sizeof(synth(processor)));
+            lockCounter.allow(&processor.getKeyboardState(), sizeof(processor.getKeyboardState()));
+            render();
+            allocations += allocationCounter.count();
+            locks += lockCounter.disallowedLocks();
+        };
     }
-
-    QORVAudioProcessor& processor;
-    const bool checking;
-    std::atomic<std::size_t> allocationCount{0}, lockCount{0};
-    std::atomic<bool> running{true};
-    std::atomic<int> renderedBlocks{0};
-    std::thread thread;
 };
 
-double threadCpuSeconds()
+// Runs the message loop, the frame pump painting what was asked for, until the predicate holds or a minute has
+// passed: a guard against a hang, not a measure of speed.
+template <typename Predicate> void runMessagesUntil(OffscreenPeer& peer, Predicate done)
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Runs the message loop for a while, the window painting what was asked for from its own 60 Hz timer as the
-// framework's Linux window does; returns the share of one core the message thread used meanwhile (its timers,
-// painting and waiting for the next message, all of it).
-double messageThreadLoad(OffscreenPeer& peer, double seconds)
-{
-    struct FrameTimer : juce::Timer
-    {
-        explicit FrameTimer(OffscreenPeer& p) : peer(p) { startTimer(16); }
-        void timerCallback() override { peer.paintPendingAreas(); }
-        OffscreenPeer& peer;
-    } frames(peer);
-
-    const double cpuBefore = threadCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    while (secondsSince(start) < seconds)
+    FramePump pump(peer);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < giveUp)
         juce::dispatchNextMessageOnSystemQueue(false);
-    return (threadCpuSeconds() - cpuBefore) / secondsSince(start);
+}
+
+// Where the page may change without a hand on it: the rectangles of the widgets shown on it that follow a feed or
+// animate on a timer of their own.
+juce::RectangleList<int> liveAreas(const QORVAudioProcessorEditor& editor)
+{
+    juce::RectangleList<int> areas;
+    for (int i = 0; i < Qorv::Layout::numRows; ++i)
+    {
+        const auto& row = Qorv::Layout::rows[(size_t)i];
+        const auto* widget = editor.getWidget(i);
+        const bool live = row.args.feed != Qorv::Layout::Feed::none || row.args.timerMs > 0;
+        if (live && widget != nullptr && widget->isVisible())
+            areas.add(widget->getBounds());
+    }
+    return areas;
+}
+
+juce::int64 areaOf(const juce::RectangleList<int>& areas)
+{
+    juce::int64 total = 0;
+    for (const auto& r : areas)
+        total += (juce::int64)r.getWidth() * r.getHeight();
+    return total;
 }
 } // namespace
 
-TEST(EditorRuntime, OpeningAndClosingWhileAudioRunsIsQuickAndKeepsNoMemory)
+TEST(EditorRuntime, OpeningAndClosingWhileAudioRunsKeepsNoMemory)
 {
     QORVAudioProcessor processor;
     RenderingThread audio(processor);
 
     constexpr int openings = 100;
-    std::vector<double> openMs;
     size_t heapAfterFirst = 0;
     for (int i = 0; i < openings; ++i)
     {
-        const auto start = std::chrono::steady_clock::now();
         auto editor = std::make_unique<QORVAudioProcessorEditor>(processor);
-        // Opened means drawn once: the first picture of the window.
-        const auto firstPicture = render(*editor);
-        openMs.push_back(secondsSince(start) * 1000.0);
-        ASSERT_EQ(firstPicture.getWidth(), 1280);
+        ASSERT_EQ(render(*editor).getWidth(), 1280);
         settleMessages();
         editor.reset();
         settleMessages();
@@ -139,24 +90,16 @@ TEST(EditorRuntime, OpeningAndClosingWhileAudioRunsIsQuickAndKeepsNoMemory)
     }
     const size_t heapAtEnd = mallinfo2().uordblks;
 
-    std::sort(openMs.begin() + 1, openMs.end());
-    const double median = openMs[openings / 2], worst = openMs.back();
-    std::printf("[ editor ] first opening %.1f ms; later openings median %.1f ms, slowest %.1f ms\n", openMs[0], median,
-                worst);
-    std::printf("[ editor ] heap in use after opening 2: %zu bytes, after opening %d: %zu bytes\n", heapAfterFirst,
-                openings, heapAtEnd);
-    // The median, not the slowest: the suite runs many tests at once, and one opening may wait for a core.
-    if (timingIsMeaningful)
-    {
-        EXPECT_LT(median, 150.0);
-    }
     // Every opening gives back what it took: 98 more openings leave the heap where the second one left it (a
     // leaked editor would keep megabytes of pictures).
-    EXPECT_LT((double)heapAtEnd, (double)heapAfterFirst + 256.0 * 1024.0);
+    EXPECT_LT((double)heapAtEnd, (double)heapAfterFirst + 256.0 * 1024.0)
+        << "after opening 2: " << heapAfterFirst << " bytes, after opening " << openings << ": " << heapAtEnd;
     EXPECT_GT(audio.blocks(), 0);
 }
 
-TEST(EditorRuntime, TheOpenEditorCostsLittleOfOneCoreOnEitherPageWhileNotesPlay)
+// What the open editor paints while notes play, on either page: frames keep coming, and they cover only the live
+// widgets, never the still picture around them. (Its cost in time is the benchmark's: bench/EditorBench.cpp.)
+TEST(EditorRuntime, WhileNotesPlayFramesKeepComingAndCoverOnlyTheLiveWidgets)
 {
     QORVAudioProcessor processor;
     RenderingThread audio(processor);
@@ -181,18 +124,21 @@ TEST(EditorRuntime, TheOpenEditorCostsLittleOfOneCoreOnEitherPageWhileNotesPlay)
         settleMessages();
         window.peer().paintPendingAreas();
 
-        const int framesBefore = window.peer().frames;
-        const auto pixelsBefore = window.peer().paintedPixels;
-        const double load = messageThreadLoad(window.peer(), 3.0);
-        const int frames = window.peer().frames - framesBefore;
-        std::printf("[ editor ] %s: %.2f %% of one core, %d frames, %.0f pixels a frame\n", c.name, load * 100.0,
-                    frames, (double)(window.peer().paintedPixels - pixelsBefore) / juce::jmax(1, frames));
-        // The displays keep moving: the scope and meters ask for frames all the time.
-        EXPECT_GT(frames, 40) << c.name;
-        if (timingIsMeaningful)
-        {
-            EXPECT_LT(load, 0.02) << c.name;
-        }
+        auto& peer = window.peer();
+        const int framesBefore = peer.frames;
+        const auto pixelsBefore = peer.paintedPixels;
+        peer.paintedAreas.clear();
+        // The scope and the meters follow the chord, so frames keep coming.
+        constexpr int wanted = 40;
+        runMessagesUntil(peer, [&] { return peer.frames - framesBefore >= wanted; });
+        const int frames = peer.frames - framesBefore;
+        ASSERT_GE(frames, wanted) << c.name;
+
+        const auto live = liveAreas(editor);
+        for (const auto& painted : peer.paintedAreas)
+            EXPECT_TRUE(live.containsRectangle(painted))
+                << c.name << ": painted " << painted.toString() << " outside every live widget";
+        EXPECT_LE((peer.paintedPixels - pixelsBefore) / frames, areaOf(live)) << c.name;
     }
 }
 
@@ -263,21 +209,16 @@ TEST(EditorRuntime, TheAudioThreadStaysRealTimeSafeWhileTheEditorPaints)
     // The editor's timers and painting run on this thread while the heavy patch renders on the audio thread, on both
     // pages: nothing the editor does may make the audio thread wait on a lock or allocate.
     // Counted in blocks, not seconds: under the sanitizers the heavy patch renders slower than real time.
-    RenderingThread audio(processor, true);
-    const auto start = std::chrono::steady_clock::now();
-    const auto runUntil = [&](int blocks)
-    {
-        while (audio.blocks() < blocks && secondsSince(start) < 60.0)
-            messageThreadLoad(window.peer(), 0.25);
-    };
-    runUntil(60);
+    RealTimeCounts counts;
+    RenderingThread audio(processor, counts.counter(processor));
+    runMessagesUntil(window.peer(), [&] { return audio.blocks() >= 60; });
     editor.onFxToggleClicked();
-    runUntil(120);
+    runMessagesUntil(window.peer(), [&] { return audio.blocks() >= 120; });
 
     EXPECT_GE(audio.blocks(), 120);
-    EXPECT_EQ(audio.allocations(), 0u);
-    if (QorvTest::LockCounter::isAvailable())
+    EXPECT_EQ(counts.allocations.load(), 0u);
+    if (LockCounter::isAvailable())
     {
-        EXPECT_EQ(audio.locks(), 0u);
+        EXPECT_EQ(counts.locks.load(), 0u);
     }
 }

@@ -1,5 +1,5 @@
 #include "gui/EditorTestSupport.h"
-#include "gui/OffscreenWindow.h"
+#include "support/OffscreenWindow.h"
 #include "gui/menus/MenuTestSupport.h"
 #include "support/SettingsTestHelpers.h"
 

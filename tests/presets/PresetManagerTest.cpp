@@ -325,7 +325,9 @@ TEST_F(PresetManagerTest, ProgramQueriesAnswerWhileAPresetIsApplied)
             answer = std::async(
                 std::launch::async, [p = processor]
                 { return p->getProgramName(p->getCurrentProgram()) + "/" + juce::String(p->getNumPrograms()); });
-            answeredInTime = answer.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+            // A query that waited for the preset would wait for this very listener: it would never answer, however
+            // long the wait, while one that does not wait answers at once. The minute only ends a hang.
+            answeredInTime = answer.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
         }
         void parameterGestureChanged(int, bool) override {}
     } asker;

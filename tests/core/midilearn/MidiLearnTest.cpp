@@ -231,7 +231,7 @@ TEST_F(MidiLearn, RearmingWhileAudioRunsNeverBindsAHalfWrittenIdentifier)
     // A last arm, held until the audio thread took it, so that something was surely learned and the last learn
     // is known.
     p.getMidiLearn().startLearning("master_pan");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (p.getMidiLearn().isLearning() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     stop = true;

@@ -268,16 +268,22 @@ TEST(AudioCallback, MidiActivityFollowsHostMidiOnly)
     p.prepareToPlay(48000.0, 512);
 
     // Events queued on the on-screen keyboard are merged, but they are not the host's MIDI.
+    // The light is judged against the time the block stamped, so a test thread that waits for a core cannot
+    // turn it off before it is read.
     p.getKeyboardState().noteOn(1, 60, 0.8f);
     QorvTest::renderBlock(p, 64);
+    EXPECT_EQ(p.getLastMidiTimeMs(), 0);
     EXPECT_FALSE(p.isMidiActive());
 
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 100), 0);
+    const auto before = juce::Time::currentTimeMillis();
     QorvTest::renderBlock(p, 64, 2, midi);
-    EXPECT_TRUE(p.isMidiActive());
-    juce::Thread::sleep(170);
-    EXPECT_FALSE(p.isMidiActive());
+    const auto stamped = p.getLastMidiTimeMs();
+    EXPECT_GE(stamped, before);
+    EXPECT_LE(stamped, juce::Time::currentTimeMillis());
+    EXPECT_TRUE(QORVAudioProcessor::isMidiActiveAt(stamped, stamped));
+    EXPECT_FALSE(QORVAudioProcessor::isMidiActiveAt(stamped, stamped + 170));
 }
 
 TEST(AudioCallback, WhateverTheHostLeftInTheBufferIsCleared)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace QorvTest;
@@ -112,7 +113,9 @@ TEST_F(MidiLearnMenu, LearningArmedFromTheMenuBindsTheNextControllerOfARunningPr
         });
 
     menu.handleMenuResult("filter_resonance", 1);
-    for (int i = 0; i < 2000 && learn.getCCForParameter("filter_resonance") < 0; ++i)
+    // A minute only ends a hang; the binding arrives within a few blocks.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (learn.getCCForParameter("filter_resonance") < 0 && std::chrono::steady_clock::now() < giveUp)
     {
         pumpMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -30,6 +30,7 @@ public:
         }
         for (const auto& r : dirty)
             paintedPixels += (juce::int64)r.getWidth() * r.getHeight();
+        paintedAreas.add(dirty);
         dirty.clear();
         ++frames;
         return true;
@@ -47,6 +48,8 @@ public:
 
     int frames = 0;
     juce::int64 paintedPixels = 0;
+    // Everything painted so far, for a test that asks where the frames went.
+    juce::RectangleList<int> paintedAreas;
 
     void* getNativeHandle() const override { return nullptr; }
     void setVisible(bool) override {}
@@ -103,5 +106,18 @@ public:
 
 private:
     juce::ComponentPeer* createNewPeer(int, void*) override { return new OffscreenPeer(*this); }
+};
+
+// The window's vertical blank: paints what was asked for every 16 ms from the message loop, as the framework's own
+// Linux window does from its 60 Hz timer.
+class FramePump : private juce::Timer
+{
+public:
+    explicit FramePump(OffscreenPeer& p) : peer(p) { startTimer(16); }
+    ~FramePump() override { stopTimer(); }
+
+private:
+    void timerCallback() override { peer.paintPendingAreas(); }
+    OffscreenPeer& peer;
 };
 } // namespace QorvTest
