@@ -1,7 +1,7 @@
-#include "core/parameters/ParameterChoices.h"
 #include "core/processor/PluginProcessor.h"
 #include "engine/dsp/WavetableOscillator.h"
 #include "engine/wavetable/GeneratedTables.h"
+#include "parameters/ParameterChoices.h"
 #include "support/HeavyPatch.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,10 @@
-#include "core/foundation/FastExp.h"
 #include "engine/dsp/AnalogOscillator.h"
 #include "engine/dsp/Envelope.h"
 #include "engine/dsp/Lfo.h"
 #include "engine/dsp/NoiseSource.h"
 #include "engine/dsp/SubOscillator.h"
 #include "engine/dsp/VoiceFilter.h"
+#include "foundation/FastExp.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // or infinity. Neither changes the current preset's index or shown name.
 #include "FuzzSupport.h"
 
-#include "core/parameters/ParamIDs.h"
+#include "parameters/ParamIDs.h"
 #include "presets/PresetFile.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // inside its range, survives a save and restore unchanged, and plays without producing NaN or infinity.
 #include "FuzzSupport.h"
 
-#include "core/parameters/ParamIDs.h"
+#include "parameters/ParamIDs.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Fails when a source file includes one from a layer above its own. Each folder of Source has a rank; a file may
-# include its own folder and any folder of lower rank, never a folder of the same or a higher rank.
+# include its own folder and any folder of lower rank, never a folder of the same or a higher rank. It also fails
+# when two top-level folders of Source include each other, so the folder names alone show the layers.
 set -euo pipefail
 cd "$(dirname "$0")/../Source"
 
 rank() {
     case "$1" in
-        core/foundation) echo 0 ;;
-        core/parameters) echo 1 ;;
+        foundation) echo 0 ;;
+        parameters) echo 1 ;;
         engine/wavetable | engine/effects) echo 2 ;;
         engine/dsp) echo 3 ;;
         engine/synth) echo 4 ;;
@@ -29,6 +30,7 @@ folder_of() {
 }
 
 status=0
+declare -A top_edges=()
 while IFS= read -r file; do
     from=$(folder_of "$file")
     from_rank=$(rank "$from")
@@ -39,6 +41,7 @@ while IFS= read -r file; do
     fi
     while IFS= read -r target; do
         to=$(folder_of "$target")
+        [ "${from%%/*}" != "${target%%/*}" ] && top_edges["${from%%/*} ${target%%/*}"]=1
         [ "$to" = "$from" ] && continue
         to_rank=$(rank "$to")
         if [ "$to_rank" = unknown ] || [ "$to_rank" -ge "$from_rank" ]; then
@@ -47,6 +50,14 @@ while IFS= read -r file; do
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find . -name '*.h' -o -name '*.cpp' | sed 's#^\./##' | sort)
+
+for edge in "${!top_edges[@]}"; do
+    read -r a b <<<"$edge"
+    if [ -n "${top_edges["$b $a"]:-}" ] && [[ "$a" < "$b" ]]; then
+        echo "the top-level folders $a and $b include each other"
+        status=1
+    fi
+done
 
 [ $status -eq 0 ] && echo "includes point down"
 exit $status

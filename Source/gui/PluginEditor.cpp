@@ -1,9 +1,8 @@
 #include "gui/PluginEditor.h"
 
-#include "core/foundation/UserFolders.h"
-#include "core/parameters/ParameterChoices.h"
 #include "core/processor/EditorFactory.h"
 #include "core/processor/PluginProcessor.h"
+#include "foundation/UserFolders.h"
 #include "gui/art/EditorArt.h"
 #include "gui/feeds/DisplayFeeds.h"
 #include "gui/look/QorvFonts.h"
@@ -20,6 +19,7 @@
 #include "gui/widgets/QorvIndicators.h"
 #include "gui/widgets/QorvModSlots.h"
 #include "gui/widgets/QorvVisualisers.h"
+#include "parameters/ParameterChoices.h"
 
 namespace Layout = Qorv::Layout;
 using Layout::Widget;

@@ -1,6 +1,6 @@
 #include "presets/FactoryPresets.h"
 
-#include "core/parameters/ParamIDs.h"
+#include "parameters/ParamIDs.h"
 
 namespace Qorv
 {

@@ -1,6 +1,6 @@
 #include "presets/PresetFile.h"
 
-#include "core/foundation/UntrustedXml.h"
+#include "foundation/UntrustedXml.h"
 
 #if !JUCE_WINDOWS
 #include <fcntl.h>

@@ -1,11 +1,11 @@
 #include "presets/PresetManager.h"
 
-#include "core/foundation/EmptyString.h"
-#include "core/foundation/SafeMath.h"
-#include "core/foundation/UntrustedNumber.h"
-#include "core/foundation/UntrustedXml.h"
-#include "core/foundation/UserFolders.h"
-#include "core/parameters/ParamIDs.h"
+#include "foundation/EmptyString.h"
+#include "foundation/SafeMath.h"
+#include "foundation/UntrustedNumber.h"
+#include "foundation/UntrustedXml.h"
+#include "foundation/UserFolders.h"
+#include "parameters/ParamIDs.h"
 #include "presets/PresetFile.h"
 
 #include <cmath>

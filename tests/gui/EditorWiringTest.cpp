@@ -1,10 +1,10 @@
 #include "gui/EditorTestSupport.h"
-#include "support/OffscreenWindow.h"
 #include "gui/menus/MenuTestSupport.h"
+#include "support/OffscreenWindow.h"
 #include "support/SettingsTestHelpers.h"
 
-#include "core/foundation/UserFolders.h"
 #include "core/settings/SettingsFile.h"
+#include "foundation/UserFolders.h"
 #include "gui/menus/SettingsMenu.h"
 #include "gui/menus/Tooltips.h"
 #include "gui/widgets/QorvIndicators.h"

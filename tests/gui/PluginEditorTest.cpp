@@ -1,7 +1,7 @@
 #include "gui/EditorTestSupport.h"
 #include "support/PresetTestHelpers.h"
 
-#include "core/foundation/UserFolders.h"
+#include "foundation/UserFolders.h"
 #include "gui/widgets/QorvChoiceControls.h"
 #include "gui/widgets/QorvControls.h"
 #include "gui/widgets/QorvIndicators.h"

@@ -1,6 +1,6 @@
 #include "support/PresetTestHelpers.h"
 
-#include "core/parameters/ParamIDs.h"
+#include "parameters/ParamIDs.h"
 #include "presets/FactoryPresets.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "support/PresetTestHelpers.h"
 
-#include "core/foundation/UserFolders.h"
+#include "foundation/UserFolders.h"
 #include "presets/PresetFile.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "support/HeavyPatch.h"
 
-#include "core/parameters/ParamIDs.h"
-#include "core/parameters/ParameterChoices.h"
+#include "parameters/ParamIDs.h"
+#include "parameters/ParameterChoices.h"
 #include "support/TestHelpers.h"
 
 namespace QorvTest

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/parameters/ParameterChoices.h"
 #include "core/processor/PluginProcessor.h"
+#include "parameters/ParameterChoices.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,6 +1,6 @@
 #include "core/audio/DcBlocker.h"
 
-#include "core/foundation/SafeMath.h"
+#include "foundation/SafeMath.h"
 
 #include <cmath>
 

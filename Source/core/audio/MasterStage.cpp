@@ -1,7 +1,7 @@
 #include "core/audio/MasterStage.h"
 
-#include "core/foundation/PanLaw.h"
-#include "core/foundation/SafeMath.h"
+#include "foundation/PanLaw.h"
+#include "foundation/SafeMath.h"
 
 namespace Qorv
 {

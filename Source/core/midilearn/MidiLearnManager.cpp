@@ -1,7 +1,7 @@
 #include "core/midilearn/MidiLearnManager.h"
 
-#include "core/foundation/UntrustedXml.h"
 #include "core/settings/SettingsFile.h"
+#include "foundation/UntrustedXml.h"
 
 namespace
 {

@@ -1,13 +1,13 @@
 #include "core/processor/PluginProcessor.h"
 
-#include "core/foundation/TempoSync.h"
-#include "core/foundation/UntrustedNumber.h"
-#include "core/foundation/UntrustedXml.h"
-#include "core/foundation/UserFolders.h"
-#include "core/parameters/ParamIDs.h"
-#include "core/parameters/ParameterLayout.h"
 #include "core/processor/EditorFactory.h"
 #include "core/processor/ParameterValues.h"
+#include "foundation/TempoSync.h"
+#include "foundation/UntrustedNumber.h"
+#include "foundation/UntrustedXml.h"
+#include "foundation/UserFolders.h"
+#include "parameters/ParamIDs.h"
+#include "parameters/ParameterLayout.h"
 
 #include <utility>
 #include <vector>

@@ -4,13 +4,13 @@
 #include "core/audio/MasterStage.h"
 #include "core/audio/ScopeRing.h"
 #include "core/midilearn/MidiLearnManager.h"
-#include "core/parameters/RawParameter.h"
 #include "engine/effects/ChorusUnit.h"
 #include "engine/effects/DelayUnit.h"
 #include "engine/effects/DriveUnit.h"
 #include "engine/effects/ReverbUnit.h"
 #include "engine/synth/QorvSynth.h"
 #include "engine/wavetable/WavetableBank.h"
+#include "parameters/RawParameter.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
 #include "engine/dsp/AnalogOscillator.h"
 
-#include "core/foundation/Simd.h"
+#include "foundation/Simd.h"
 
 #include <algorithm>
 

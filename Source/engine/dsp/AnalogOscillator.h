@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/parameters/ParameterChoices.h"
+#include "parameters/ParameterChoices.h"
 
 #include "engine/dsp/PolyBlep.h"
 #include "engine/dsp/UnisonEnsemble.h"

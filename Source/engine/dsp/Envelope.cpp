@@ -1,6 +1,6 @@
 #include "engine/dsp/Envelope.h"
 
-#include "core/foundation/SafeMath.h"
+#include "foundation/SafeMath.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "engine/dsp/FilterPair.h"
 
-#include "core/foundation/Simd.h"
+#include "foundation/Simd.h"
 
 #include <algorithm>
 #include <cmath>

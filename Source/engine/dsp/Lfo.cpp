@@ -1,9 +1,9 @@
 #include "engine/dsp/Lfo.h"
 
-#include "core/foundation/FastExp.h"
-#include "core/foundation/Phase.h"
-#include "core/foundation/SafeMath.h"
-#include "core/foundation/TempoSync.h"
+#include "foundation/FastExp.h"
+#include "foundation/Phase.h"
+#include "foundation/SafeMath.h"
+#include "foundation/TempoSync.h"
 
 namespace Qorv
 {

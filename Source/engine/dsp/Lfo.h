@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/foundation/FastSine.h"
-#include "core/foundation/Phase.h"
-#include "core/foundation/SafeMath.h"
-#include "core/parameters/ParameterChoices.h"
+#include "foundation/FastSine.h"
+#include "foundation/Phase.h"
+#include "foundation/SafeMath.h"
+#include "parameters/ParameterChoices.h"
 
 #include <juce_core/juce_core.h>
 

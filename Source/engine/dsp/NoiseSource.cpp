@@ -1,6 +1,6 @@
 #include "engine/dsp/NoiseSource.h"
 
-#include "core/foundation/SafeMath.h"
+#include "foundation/SafeMath.h"
 
 namespace Qorv
 {

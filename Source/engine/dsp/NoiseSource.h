@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/foundation/SafeMath.h"
-#include "core/parameters/ParameterChoices.h"
+#include "foundation/SafeMath.h"
+#include "parameters/ParameterChoices.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
 #include "engine/dsp/SubOscillator.h"
 
-#include "core/foundation/SafeMath.h"
 #include "engine/dsp/OscillatorLimits.h"
+#include "foundation/SafeMath.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/parameters/ParameterChoices.h"
+#include "parameters/ParameterChoices.h"
 
-#include "core/foundation/FastSine.h"
-#include "core/foundation/Phase.h"
 #include "engine/dsp/PolyBlep.h"
+#include "foundation/FastSine.h"
+#include "foundation/Phase.h"
 
 namespace Qorv
 {

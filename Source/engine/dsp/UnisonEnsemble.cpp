@@ -1,7 +1,7 @@
 #include "engine/dsp/UnisonEnsemble.h"
 
-#include "core/foundation/PanLaw.h"
-#include "core/foundation/SafeMath.h"
+#include "foundation/PanLaw.h"
+#include "foundation/SafeMath.h"
 
 #include <algorithm>
 

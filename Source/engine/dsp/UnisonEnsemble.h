@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/foundation/FastExp.h"
-#include "core/foundation/FastSine.h"
-#include "core/foundation/Phase.h"
-#include "core/foundation/SafeMath.h"
 #include "engine/dsp/OscillatorLimits.h"
 #include "engine/dsp/UnisonVoice.h"
+#include "foundation/FastExp.h"
+#include "foundation/FastSine.h"
+#include "foundation/Phase.h"
+#include "foundation/SafeMath.h"
 
 #include <juce_core/juce_core.h>
 

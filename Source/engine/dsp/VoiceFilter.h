@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/parameters/ParameterChoices.h"
+#include "parameters/ParameterChoices.h"
 
-#include "core/foundation/FastTanh.h"
-#include "core/foundation/SafeMath.h"
+#include "foundation/FastTanh.h"
+#include "foundation/SafeMath.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/parameters/ParameterChoices.h"
+#include "parameters/ParameterChoices.h"
 
-#include "core/foundation/Interpolation.h"
-#include "core/foundation/SafeMath.h"
-#include "core/foundation/Simd.h"
 #include "engine/dsp/UnisonEnsemble.h"
 #include "engine/wavetable/Wavetable.h"
+#include "foundation/Interpolation.h"
+#include "foundation/SafeMath.h"
+#include "foundation/Simd.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/foundation/SafeMath.h"
+#include "foundation/SafeMath.h"
 
 #include <algorithm>
 #include <vector>

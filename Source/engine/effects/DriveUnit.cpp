@@ -1,8 +1,8 @@
 #include "engine/effects/DriveUnit.h"
 
-#include "core/foundation/SafeMath.h"
 #include "engine/effects/EffectLimits.h"
 #include "engine/effects/StereoBlock.h"
+#include "foundation/SafeMath.h"
 
 namespace Qorv
 {

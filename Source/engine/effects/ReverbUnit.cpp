@@ -1,9 +1,9 @@
 #include "engine/effects/ReverbUnit.h"
 
-#include "core/foundation/SafeMath.h"
 #include "engine/effects/DelayLine.h"
 #include "engine/effects/EffectLimits.h"
 #include "engine/effects/StereoBlock.h"
+#include "foundation/SafeMath.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "engine/synth/ModMatrix.h"
 
-#include "core/foundation/SafeMath.h"
+#include "foundation/SafeMath.h"
 
 #include <algorithm>
 

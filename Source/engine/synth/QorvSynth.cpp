@@ -1,8 +1,8 @@
 #include "engine/synth/QorvSynth.h"
 
-#include "core/parameters/ParamIDs.h"
 #include "engine/synth/QorvSound.h"
 #include "engine/synth/QorvVoice.h"
+#include "parameters/ParamIDs.h"
 
 namespace Qorv
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/parameters/ParameterChoices.h"
-#include "core/parameters/RawParameter.h"
+#include "parameters/ParameterChoices.h"
+#include "parameters/RawParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,10 +1,10 @@
 #include "engine/synth/QorvVoice.h"
 
-#include "core/foundation/FastExp.h"
-#include "core/foundation/PanLaw.h"
-#include "core/foundation/SafeMath.h"
 #include "engine/synth/QorvSound.h"
 #include "engine/wavetable/WavetableBank.h"
+#include "foundation/FastExp.h"
+#include "foundation/PanLaw.h"
+#include "foundation/SafeMath.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "engine/synth/VoiceParameters.h"
 
-#include "core/parameters/ParamIDs.h"
+#include "parameters/ParamIDs.h"
 
 namespace Qorv
 {

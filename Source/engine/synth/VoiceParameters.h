@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/parameters/RawParameter.h"
+#include "parameters/RawParameter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/foundation/Interpolation.h"
+#include "foundation/Interpolation.h"
 
 #include <juce_core/juce_core.h>
 

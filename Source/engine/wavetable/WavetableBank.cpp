@@ -1,8 +1,8 @@
 #include "engine/wavetable/WavetableBank.h"
 
-#include "core/foundation/UserFolders.h"
 #include "engine/wavetable/GeneratedTables.h"
 #include "engine/wavetable/WavetableLoader.h"
+#include "foundation/UserFolders.h"
 
 #include <algorithm>
 

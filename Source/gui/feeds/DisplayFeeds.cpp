@@ -1,11 +1,11 @@
 #include "gui/feeds/DisplayFeeds.h"
 
-#include "core/foundation/SafeMath.h"
-#include "core/foundation/TempoSync.h"
-#include "core/parameters/RawParameter.h"
 #include "core/processor/PluginProcessor.h"
 #include "engine/wavetable/WavetableBank.h"
+#include "foundation/SafeMath.h"
+#include "foundation/TempoSync.h"
 #include "gui/widgets/QorvChoiceSupport.h"
+#include "parameters/RawParameter.h"
 
 #include <chrono>
 

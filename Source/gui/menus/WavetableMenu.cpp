@@ -1,7 +1,7 @@
 #include "gui/menus/WavetableMenu.h"
 
-#include "core/foundation/SafeMath.h"
 #include "engine/wavetable/WavetableBank.h"
+#include "foundation/SafeMath.h"
 
 namespace Qorv::Menus
 {

@@ -1,7 +1,7 @@
 #include "gui/widgets/QorvChoiceControls.h"
 
-#include "core/parameters/ParamIDs.h"
 #include "gui/look/QorvFonts.h"
+#include "parameters/ParamIDs.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "gui/widgets/QorvEffectViews.h"
 
-#include "core/parameters/ParamIDs.h"
-#include "core/parameters/RawParameter.h"
 #include "gui/widgets/QorvChoiceSupport.h"
+#include "parameters/ParamIDs.h"
+#include "parameters/RawParameter.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/foundation/SafeMath.h"
+#include "foundation/SafeMath.h"
 
 #include "gui/widgets/QorvLiveViewSupport.h"
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
 #include "gui/widgets/QorvIndicators.h"
 
-#include "core/foundation/SafeMath.h"
+#include "foundation/SafeMath.h"
 #include "gui/look/QorvFonts.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "gui/widgets/QorvLed.h"
 
-#include "core/parameters/ParamIDs.h"
 #include "gui/layout/EditorLayout.h"
+#include "parameters/ParamIDs.h"
 
 QorvLed::QorvLed(juce::AudioProcessorValueTreeState& tree, const juce::String& identifier, juce::Colour colourToUse)
     : colour(colourToUse), link(tree, identifier, [this] { repaint(); })

@@ -1,6 +1,6 @@
 #include "gui/widgets/QorvStepSelector.h"
 
-#include "core/foundation/TempoSync.h"
+#include "foundation/TempoSync.h"
 #include "gui/layout/EditorLayout.h"
 #include "gui/look/QorvFonts.h"
 #include "gui/widgets/QorvChoiceSupport.h"

@@ -1,10 +1,10 @@
 #include "gui/widgets/QorvVisualisers.h"
 
 #include "core/audio/ScopeRing.h"
-#include "core/foundation/SafeMath.h"
-#include "core/parameters/RawParameter.h"
 #include "engine/wavetable/WavetableBank.h"
+#include "foundation/SafeMath.h"
 #include "gui/widgets/QorvChoiceSupport.h"
+#include "parameters/RawParameter.h"
 
 namespace
 {

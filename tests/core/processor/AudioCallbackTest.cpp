@@ -3,7 +3,7 @@
 
 #include "core/audio/MasterStage.h"
 #include "core/audio/ScopeRing.h"
-#include "core/foundation/TempoSync.h"
+#include "foundation/TempoSync.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "support/TestHelpers.h"
 
-#include "core/foundation/UserFolders.h"
 #include "engine/synth/QorvVoice.h"
 #include "engine/wavetable/WavetableBank.h"
+#include "foundation/UserFolders.h"
 
 #include <gtest/gtest.h>
 

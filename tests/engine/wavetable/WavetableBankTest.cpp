@@ -1,9 +1,9 @@
 #include "support/TestHelpers.h"
 #include "support/WavetableTestFixtures.h"
 
-#include "core/foundation/UserFolders.h"
 #include "engine/wavetable/GeneratedTables.h"
 #include "engine/wavetable/WavetableBank.h"
+#include "foundation/UserFolders.h"
 
 #include <gtest/gtest.h>
 

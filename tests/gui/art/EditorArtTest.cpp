@@ -1,4 +1,4 @@
-#include "core/foundation/UserFolders.h"
+#include "foundation/UserFolders.h"
 #include "gui/art/ArtChecks.h"
 
 #include <gtest/gtest.h>

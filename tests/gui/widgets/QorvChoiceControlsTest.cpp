@@ -1,7 +1,7 @@
 #include "gui/widgets/QorvChoiceControls.h"
 
-#include "core/parameters/ParameterChoices.h"
 #include "gui/widgets/ChoiceWidgetTestSupport.h"
+#include "parameters/ParameterChoices.h"
 
 #include <set>
 

@@ -1,8 +1,8 @@
 #include "gui/widgets/QorvModSlots.h"
 
-#include "core/parameters/ParamIDs.h"
-#include "core/parameters/ParameterChoices.h"
 #include "gui/widgets/ChoiceWidgetTestSupport.h"
+#include "parameters/ParamIDs.h"
+#include "parameters/ParameterChoices.h"
 
 using namespace QorvTest;
 

@@ -1,7 +1,7 @@
-#include "core/foundation/Simd.h"
-#include "core/foundation/FastTanh.h"
-#include "core/foundation/Interpolation.h"
-#include "core/foundation/Phase.h"
+#include "foundation/Simd.h"
+#include "foundation/FastTanh.h"
+#include "foundation/Interpolation.h"
+#include "foundation/Phase.h"
 
 #include <gtest/gtest.h>
 

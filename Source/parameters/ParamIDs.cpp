@@ -1,4 +1,4 @@
-#include "core/parameters/ParamIDs.h"
+#include "parameters/ParamIDs.h"
 
 namespace ParamIDs
 {

@@ -1,4 +1,4 @@
-#include "core/foundation/PanLaw.h"
+#include "foundation/PanLaw.h"
 
 #include <gtest/gtest.h>
 

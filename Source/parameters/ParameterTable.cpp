@@ -1,7 +1,7 @@
-#include "core/parameters/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
-#include "core/parameters/ParamIDs.h"
-#include "core/parameters/ParameterChoices.h"
+#include "parameters/ParamIDs.h"
+#include "parameters/ParameterChoices.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "core/foundation/FastExp.h"
-#include "core/foundation/FastSine.h"
+#include "foundation/FastExp.h"
+#include "foundation/FastSine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/foundation/TempoSync.h"
+#include "foundation/TempoSync.h"
 
-#include "core/foundation/EmptyString.h"
+#include "foundation/EmptyString.h"
 
 namespace Qorv
 {

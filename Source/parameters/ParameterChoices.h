@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/foundation/SafeMath.h"
-#include "core/foundation/TempoSync.h"
+#include "foundation/SafeMath.h"
+#include "foundation/TempoSync.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "core/foundation/EmptyString.h"
+#include "foundation/EmptyString.h"
 
 const juce::String& emptyStringFallback()
 {

@@ -1,4 +1,4 @@
-#include "core/foundation/UntrustedXml.h"
+#include "foundation/UntrustedXml.h"
 
 #include <cmath>
 #include <cstring>

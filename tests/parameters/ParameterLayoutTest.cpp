@@ -1,7 +1,7 @@
 #include "support/TestHelpers.h"
 
-#include "core/foundation/EmptyString.h"
-#include "core/parameters/ParamIDs.h"
+#include "foundation/EmptyString.h"
+#include "parameters/ParamIDs.h"
 
 #include <gtest/gtest.h>
 

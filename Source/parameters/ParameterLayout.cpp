@@ -1,6 +1,6 @@
-#include "core/parameters/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
-#include "core/parameters/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 ParameterLayout createQorvParameterLayout()
 {

@@ -1,4 +1,4 @@
-#include "core/foundation/UntrustedNumber.h"
+#include "foundation/UntrustedNumber.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "core/foundation/FastExp.h"
+#include "foundation/FastExp.h"
 
 namespace Qorv
 {

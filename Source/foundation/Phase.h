@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/foundation/Simd.h"
+#include "foundation/Simd.h"
 
 namespace Qorv
 {

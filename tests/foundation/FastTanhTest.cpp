@@ -1,4 +1,4 @@
-#include "core/foundation/FastTanh.h"
+#include "foundation/FastTanh.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // that trigger each fault.
 #include "support/PresetTestHelpers.h"
 
-#include "core/foundation/UntrustedNumber.h"
-#include "core/foundation/UntrustedXml.h"
 #include "engine/wavetable/WavetableLoader.h"
+#include "foundation/UntrustedNumber.h"
+#include "foundation/UntrustedXml.h"
 
 #include <gtest/gtest.h>
 

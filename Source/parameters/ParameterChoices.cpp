@@ -1,4 +1,4 @@
-#include "core/parameters/ParameterChoices.h"
+#include "parameters/ParameterChoices.h"
 
 juce::StringArray getSyncRateChoices()
 {
