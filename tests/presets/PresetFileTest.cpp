@@ -58,8 +58,9 @@ TEST_F(PresetFiles, WrittenAndReadBackRestoresEveryParameter)
 TEST_F(PresetFiles, SaveNameGetsTheExtensionUnlessItHasItInAnyCase)
 {
     const std::vector<std::pair<const char*, const char*>> cases{
-        {"Bass", "Bass.qrvpreset"},         {"Bass.QRVPRESET", "Bass.QRVPRESET"}, {"Bass.qrvpreset", "Bass.qrvpreset"},
-        {"Lead v1.2", "Lead v1.2.qrvpreset"}, {"Pad.txt", "Pad.txt.qrvpreset"},
+        {"Bass", "Bass.qrvpreset"},           {"Bass.QRVPRESET", "Bass.QRVPRESET"},
+        {"Bass.qrvpreset", "Bass.qrvpreset"}, {"Lead v1.2", "Lead v1.2.qrvpreset"},
+        {"Pad.txt", "Pad.txt.qrvpreset"},
     };
     for (const auto& [typed, written] : cases)
         EXPECT_EQ(Qorv::PresetFile::withPresetExtension(folder.file(typed)).getFileName(), written) << typed;

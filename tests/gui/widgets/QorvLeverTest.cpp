@@ -48,9 +48,9 @@ TEST(QorvLever, ClicksStepThroughTheStatesAndShowTheirPictures)
         QORVAudioProcessor processor;
         setPlain(processor, c.id, c.steps.front().value);
         Pictures pictures;
-        auto lever = c.threeStates
-                         ? makeThreeStateLever(processor.getParameterTree(), c.id, &pictures.nine, &pictures.three, &pictures.twelve)
-                         : makeLever(processor.getParameterTree(), c.id, &pictures.nine, &pictures.three);
+        auto lever = c.threeStates ? makeThreeStateLever(processor.getParameterTree(), c.id, &pictures.nine,
+                                                         &pictures.three, &pictures.twelve)
+                                   : makeLever(processor.getParameterTree(), c.id, &pictures.nine, &pictures.three);
         lever->setBounds(0, 0, 31, 32);
         EXPECT_EQ(lever->getNumStates(), c.threeStates ? 3 : 2);
         GestureCounter gestures(param(processor, c.id));
@@ -74,7 +74,8 @@ TEST(QorvLever, FollowsHostChanges)
 {
     QORVAudioProcessor processor;
     Pictures pictures;
-    auto lever = makeThreeStateLever(processor.getParameterTree(), "amp_curve", &pictures.nine, &pictures.three, &pictures.twelve);
+    auto lever = makeThreeStateLever(processor.getParameterTree(), "amp_curve", &pictures.nine, &pictures.three,
+                                     &pictures.twelve);
     lever->setBounds(0, 0, 30, 29);
     for (const auto& [value, shown] : {std::pair{2.0f, threeColour}, {0.0f, nineColour}, {1.0f, twelveColour}})
     {

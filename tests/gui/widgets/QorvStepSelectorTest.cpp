@@ -56,8 +56,8 @@ TEST(QorvStepSelector, ShowsTheParametersTextOrTheShortSyncLabel)
     {
         SCOPED_TRACE(c.id);
         QORVAudioProcessor processor;
-        auto selector =
-            c.syncLabels ? makeSyncRateSelector(processor.getParameterTree(), c.id) : makeStepSelector(processor.getParameterTree(), c.id);
+        auto selector = c.syncLabels ? makeSyncRateSelector(processor.getParameterTree(), c.id)
+                                     : makeStepSelector(processor.getParameterTree(), c.id);
         setPlain(processor, c.id, c.value);
         // A choice without a formatter shows the choice's own name.
         const juce::String expected =
