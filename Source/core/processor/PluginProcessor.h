@@ -4,6 +4,7 @@
 #include "core/audio/MasterStage.h"
 #include "core/audio/ScopeRing.h"
 #include "core/midilearn/MidiLearnManager.h"
+#include "core/processor/AbSnapshots.h"
 #include "engine/effects/ChorusUnit.h"
 #include "engine/effects/DelayUnit.h"
 #include "engine/effects/DriveUnit.h"
@@ -53,6 +54,8 @@ public:
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return apvts; }
     const juce::AudioProcessorValueTreeState& getParameterTree() const noexcept { return apvts; }
     Qorv::PresetManager& getPresetManager() noexcept { return presetManager; }
+    // The editor's A/B snapshots live here, so that they outlive every window of this instance.
+    Qorv::AbSnapshots& getAbSnapshots() noexcept { return abSnapshots; }
     MidiLearnManager& getMidiLearn() noexcept { return midiLearn; }
     const Qorv::WavetableBank& getWavetableBank() const noexcept { return wavetableBank; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
@@ -102,6 +105,7 @@ private:
 
     juce::AudioProcessorValueTreeState apvts;
     Qorv::PresetManager presetManager;
+    Qorv::AbSnapshots abSnapshots{presetManager};
     juce::MidiKeyboardState keyboardState;
     Qorv::QorvSynth synth;
     Qorv::WavetableBank wavetableBank;
