@@ -413,6 +413,12 @@ TEST_F(EditorWiring, ARightClickOnTheCutoffKnobOpensItsLearnMenuAndArmingBindsTh
     menu.answer(1);
     EXPECT_EQ(learn.getLearnParameterID(), "filter_cutoff");
 
+    // Armed, the knob's menu says so and offers the way back instead of another arm.
+    press("filter_cutoff", rightButton);
+    EXPECT_EQ(itemsOf(windows.takeMenu().menu),
+              (std::vector<MenuItem>{header(name), item(4, "Waiting for a controller...", false),
+                                     item(5, "Cancel learning")}));
+
     // The next controller that reaches the running processor is the knob's, and then moves it.
     juce::AudioBuffer<float> buffer(2, 512);
     for (const auto& [controller, value] : {std::pair{21, 127}, std::pair{22, 64}, std::pair{21, 0}})
