@@ -6,7 +6,6 @@
 #include "gui/art/EditorArt.h"
 #include "gui/feeds/DisplayFeeds.h"
 #include "gui/look/QorvFonts.h"
-#include "gui/menus/AbSnapshots.h"
 #include "gui/menus/MidiLearnMenu.h"
 #include "gui/menus/PresetMenu.h"
 #include "gui/menus/PresetSaving.h"
@@ -65,8 +64,9 @@ QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor
     const auto tableNames = audioProcessor.getWavetableBank().getTableNames();
     osc1Tables = std::make_unique<Menus::WavetableBrowser>(tree, tableNames, "osc1_wt_table", *this, dialogs);
     osc2Tables = std::make_unique<Menus::WavetableBrowser>(tree, tableNames, "osc2_wt_table", *this, dialogs);
-    // Both snapshots are the sound as the window opens.
-    abSnapshots = std::make_unique<Menus::AbSnapshots>(presets);
+    // Both snapshots are the sound as the instance's first window opens; a window opened later finds them as the
+    // last one left them.
+    audioProcessor.getAbSnapshots().takeIfNotTaken();
     midiLearnMenu = std::make_unique<Menus::MidiLearnMenu>(audioProcessor.getMidiLearn(), tree, *this, dialogs);
 
     setResizable(false, false);
@@ -444,12 +444,12 @@ void QORVAudioProcessorEditor::onSettingsClicked()
 
 void QORVAudioProcessorEditor::onABSwapClicked()
 {
-    abSnapshots->swap();
+    audioProcessor.getAbSnapshots().swap();
 }
 
 bool QORVAudioProcessorEditor::isSnapshotAActive() const noexcept
 {
-    return abSnapshots == nullptr || abSnapshots->isSnapshotAActive();
+    return audioProcessor.getAbSnapshots().isSnapshotAActive();
 }
 
 void QORVAudioProcessorEditor::setTooltipsEnabled(bool on)

@@ -13,7 +13,6 @@ class QORVAudioProcessor;
 
 namespace Qorv::Menus
 {
-class AbSnapshots;
 class MidiLearnMenu;
 class PresetBrowser;
 class PresetSaver;
@@ -118,13 +117,12 @@ private:
     std::array<std::unique_ptr<juce::Component>, Qorv::Layout::numRows> widgets;
     std::unique_ptr<juce::ParameterAttachment> osc1ModeAttachment, osc2ModeAttachment;
     int osc1Mode = 0, osc2Mode = 0;
-    // The menus, dialogs, snapshots and tooltips of the header, in the order the constructor builds them. They are
+    // The menus, dialogs and tooltips of the header, in the order the constructor builds them. They are
     // declared after the widgets, whose callbacks reach them through the editor and below which they open their
     // menus, so they go first; the settings menu goes before the tooltip switch that it flips.
     std::unique_ptr<Qorv::Menus::PresetBrowser> presetBrowser;
     std::unique_ptr<Qorv::Menus::PresetSaver> presetSaver;
     std::unique_ptr<Qorv::Menus::WavetableBrowser> osc1Tables, osc2Tables;
-    std::unique_ptr<Qorv::Menus::AbSnapshots> abSnapshots;
     std::unique_ptr<Qorv::Menus::MidiLearnMenu> midiLearnMenu;
     std::unique_ptr<Qorv::Menus::TooltipSwitch> tooltips;
     std::unique_ptr<Qorv::Menus::SettingsMenu> settingsMenu;

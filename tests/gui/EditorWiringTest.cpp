@@ -369,6 +369,38 @@ TEST_F(EditorWiring, TheABButtonSwapsTheSoundAndTheMarkerFollows)
     }
 }
 
+TEST_F(EditorWiring, ABKeepsBothSoundsAndTheMarkerWhenTheWindowIsClosedAndReopened)
+{
+    const float original = plainValue(processor, "filter_cutoff");
+    ASSERT_NE(original, 500.0f);
+    setPlain(processor, "filter_cutoff", 500.0f);
+    press("ab_swap", leftButton); // the tweak goes to A, B brings back the sound of the first window
+    ASSERT_FALSE(editor->isSnapshotAActive());
+    ASSERT_NEAR(plainValue(processor, "filter_cutoff"), original, 0.5f);
+
+    window.reset();
+    editor.reset();
+    open();
+    auto& marker = dynamic_cast<QorvABIndicator&>(widget("ab_indicator"));
+    marker.timerCallback();
+    const auto image = render(marker);
+    const auto lit = [](juce::Colour c) { return c.getAlpha() > 0; };
+    EXPECT_FALSE(editor->isSnapshotAActive());
+    EXPECT_EQ(countPixels(image.getClippedImage({0, 0, 15, 14}), lit), 0) << "the marker stays under B";
+
+    struct Step
+    {
+        bool aAfter;
+        float cutoffAfter;
+    };
+    for (const auto& s : {Step{true, 500.0f}, Step{false, original}})
+    {
+        press("ab_swap", leftButton);
+        EXPECT_EQ(editor->isSnapshotAActive(), s.aAfter);
+        EXPECT_NEAR(plainValue(processor, "filter_cutoff"), s.cutoffAfter, 0.5f);
+    }
+}
+
 TEST_F(EditorWiring, ARightClickOnTheCutoffKnobOpensItsLearnMenuAndArmingBindsTheNextController)
 {
     auto& learn = processor.getMidiLearn();
@@ -380,6 +412,12 @@ TEST_F(EditorWiring, ARightClickOnTheCutoffKnobOpensItsLearnMenuAndArmingBindsTh
 
     menu.answer(1);
     EXPECT_EQ(learn.getLearnParameterID(), "filter_cutoff");
+
+    // Armed, the knob's menu says so and offers the way back instead of another arm.
+    press("filter_cutoff", rightButton);
+    EXPECT_EQ(itemsOf(windows.takeMenu().menu),
+              (std::vector<MenuItem>{header(name), item(4, "Waiting for a controller...", false),
+                                     item(5, "Cancel learning")}));
 
     // The next controller that reaches the running processor is the knob's, and then moves it.
     juce::AudioBuffer<float> buffer(2, 512);

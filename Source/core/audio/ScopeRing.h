@@ -30,6 +30,14 @@ public:
         writePos.store(pos, std::memory_order_relaxed);
     }
 
+    // Silence in every slot, from the start. Not while the audio thread writes: for when the engine is released.
+    void clear() noexcept
+    {
+        for (auto& s : samples)
+            s.store(0.0f, std::memory_order_relaxed);
+        writePos.store(0, std::memory_order_relaxed);
+    }
+
     // Index of the next slot to be written, which holds the oldest sample.
     int getWriteIndex() const noexcept { return writePos.load(std::memory_order_relaxed); }
 

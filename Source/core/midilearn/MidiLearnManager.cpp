@@ -100,6 +100,12 @@ void MidiLearnManager::stopLearning()
     triggerAsyncUpdate();
 }
 
+void MidiLearnManager::cancelLearning(const juce::String& parameterID)
+{
+    if (parameterID.isNotEmpty() && getLearnParameterID() == parameterID)
+        stopLearning();
+}
+
 juce::String MidiLearnManager::getLearnParameterID() const
 {
     return isLearning() ? learnParameterID : juce::String();
@@ -176,8 +182,7 @@ MidiLearnManager::Bindings MidiLearnManager::parse(const juce::ValueTree& tree) 
             continue;
         const auto parameterID = child.getProperty(paramProperty, juce::String()).toString();
         const int controller = child.getProperty(ccProperty).toString().getIntValue();
-        if (auto* parameter = findParameter(parameterID);
-            parameter != nullptr && juce::isPositiveAndBelow(controller, numControllers))
+        if (auto* parameter = findParameter(parameterID); parameter != nullptr && isLearnable(controller))
             bindings.bind(controller, parameterID, parameter);
     }
     return bindings;
@@ -202,7 +207,7 @@ MidiLearnManager::Bindings MidiLearnManager::reloadFromSettings()
 void MidiLearnManager::assignCC(int controller, const juce::String& parameterID)
 {
     auto* parameter = findParameter(parameterID);
-    if (parameter == nullptr || !juce::isPositiveAndBelow(controller, numControllers))
+    if (parameter == nullptr || !isLearnable(controller))
         return;
 
     auto next = reloadFromSettings();
@@ -261,7 +266,8 @@ void MidiLearnManager::saveToSettings()
 
 void MidiLearnManager::handleControllerMessage(int controller, int value) noexcept
 {
-    if (!juce::isPositiveAndBelow(controller, numControllers))
+    // Checked before the arm is taken, so that a host's All Notes Off on stop cannot use it up.
+    if (!isLearnable(controller))
         return;
 
     const int index = learnIndex.exchange(-1);

@@ -14,6 +14,14 @@ class MidiLearnManager : private juce::AsyncUpdater
 {
 public:
     static constexpr int numControllers = 128;
+    // Controllers 120..127 are channel-mode messages (All Sound Off, Reset All Controllers, All Notes Off, ...),
+    // which hosts send by themselves, on transport stop among others: they are never learned, never bound (not
+    // from the settings file either) and never drive a parameter. Learning stays armed for the next real one.
+    static constexpr int numLearnableControllers = 120;
+    static constexpr bool isLearnable(int controller) noexcept
+    {
+        return controller >= 0 && controller < numLearnableControllers;
+    }
 
     // Told on the message thread, always asynchronously, that a binding was added, removed or moved, or that
     // learning was armed or disarmed. Changes close together arrive as one call: read the manager's current state
@@ -38,6 +46,8 @@ public:
     // Arming again replaces the earlier arm; an identifier that names no parameter disarms.
     void startLearning(const juce::String& parameterID);
     void stopLearning();
+    // Disarms when this parameter is the armed one; another parameter's arm stays.
+    void cancelLearning(const juce::String& parameterID);
     bool isLearning() const noexcept { return learnIndex.load() >= 0; }
     juce::String getLearnParameterID() const;
 
@@ -52,7 +62,8 @@ public:
     void loadFromSettings();
     void saveToSettings();
 
-    // Audio thread: applies one controller message (number 0..127, value 0..127).
+    // Audio thread: applies one controller message (number 0..127, value 0..127); a channel-mode message is
+    // ignored.
     void handleControllerMessage(int controller, int value) noexcept;
 
     // Any thread: the parameter a controller drives now (what the audio thread reads), or nullptr.

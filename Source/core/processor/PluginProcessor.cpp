@@ -2,6 +2,7 @@
 
 #include "core/processor/EditorFactory.h"
 #include "core/processor/ParameterValues.h"
+#include "foundation/SteadyClock.h"
 #include "foundation/TempoSync.h"
 #include "foundation/UntrustedNumber.h"
 #include "foundation/UntrustedXml.h"
@@ -184,6 +185,15 @@ void QORVAudioProcessor::releaseResources()
     delay.reset();
     reverb.reset();
     dcBlocker.reset();
+
+    // The meters show what the engine puts out, and a released engine puts out nothing: without this the displays
+    // would hold the last block's values until the host starts again.
+    outputPeakLeft.store(0.0f, std::memory_order_relaxed);
+    outputPeakRight.store(0.0f, std::memory_order_relaxed);
+    cpuLoad.store(0.0f, std::memory_order_relaxed);
+    lastMidiTimeMs.store(0, std::memory_order_relaxed);
+    lastBlockMs.store(0, std::memory_order_relaxed);
+    scope.clear();
 }
 
 //==============================================================================
@@ -229,6 +239,7 @@ void QORVAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     const double elapsed = juce::Time::highResolutionTicksToSeconds(t1 - t0);
     const double blockSeconds = numSamples / juce::jmax(currentSampleRate.load(std::memory_order_relaxed), 1.0);
     cpuLoad.store((float)(elapsed / blockSeconds), std::memory_order_relaxed);
+    lastBlockMs.store(Qorv::monotonicMs(), std::memory_order_relaxed);
 }
 
 void QORVAudioProcessor::handleLearnedControllers(const juce::MidiBuffer& midi)
@@ -349,6 +360,16 @@ bool QORVAudioProcessor::isMidiActiveAt(juce::int64 lastMidiMs, juce::int64 nowM
         return false;
     // Unsigned, so that the difference of two far-apart readings cannot overflow.
     return (juce::uint64)nowMs - (juce::uint64)lastMidiMs < (juce::uint64)midiLitMs;
+}
+
+bool QORVAudioProcessor::isAudioRunningAt(juce::int64 lastMs, juce::int64 nowMs) noexcept
+{
+    if (lastMs == 0)
+        return false;
+    if (nowMs < lastMs)
+        return true;
+    // Unsigned, so that the difference of two far-apart readings cannot overflow.
+    return (juce::uint64)nowMs - (juce::uint64)lastMs < (juce::uint64)restAfterMs;
 }
 
 int QORVAudioProcessor::getNumActiveVoices() const noexcept

@@ -4,6 +4,7 @@
 #include "core/audio/MasterStage.h"
 #include "core/audio/ScopeRing.h"
 #include "core/midilearn/MidiLearnManager.h"
+#include "core/processor/AbSnapshots.h"
 #include "engine/effects/ChorusUnit.h"
 #include "engine/effects/DelayUnit.h"
 #include "engine/effects/DriveUnit.h"
@@ -53,6 +54,8 @@ public:
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return apvts; }
     const juce::AudioProcessorValueTreeState& getParameterTree() const noexcept { return apvts; }
     Qorv::PresetManager& getPresetManager() noexcept { return presetManager; }
+    // The editor's A/B snapshots live here, so that they outlive every window of this instance.
+    Qorv::AbSnapshots& getAbSnapshots() noexcept { return abSnapshots; }
     MidiLearnManager& getMidiLearn() noexcept { return midiLearn; }
     const Qorv::WavetableBank& getWavetableBank() const noexcept { return wavetableBank; }
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
@@ -74,6 +77,15 @@ public:
     // the clock reads earlier than the stamp (a wall clock set back), which would otherwise keep the light on.
     static bool isMidiActiveAt(juce::int64 lastMidiMs, juce::int64 nowMs) noexcept;
     int getNumActiveVoices() const noexcept;
+    // The monotonic clock's time (Qorv::monotonicMs) at the end of the last block that updated the meters; 0 before
+    // the first one and after the engine was released.
+    juce::int64 getLastBlockMs() const noexcept { return lastBlockMs.load(std::memory_order_relaxed); }
+    // How long after the last block the displays fall to rest: a host may stop calling the processor without
+    // releasing it, and what the meters last showed is no longer coming out.
+    static constexpr juce::int64 restAfterMs = 500;
+    // True while less than restAfterMs have passed since the stamp; never before the first stamp (0). A clock read
+    // a moment before the audio thread stamped counts as fresh.
+    static bool isAudioRunningAt(juce::int64 lastBlockMs, juce::int64 nowMs) noexcept;
     const Qorv::ScopeRing& getScope() const noexcept { return scope; }
     int getScopeWriteIndex() const noexcept { return scope.getWriteIndex(); }
     float getScopeSample(int i) const noexcept { return scope.getSample(i); }
@@ -102,6 +114,7 @@ private:
 
     juce::AudioProcessorValueTreeState apvts;
     Qorv::PresetManager presetManager;
+    Qorv::AbSnapshots abSnapshots{presetManager};
     juce::MidiKeyboardState keyboardState;
     Qorv::QorvSynth synth;
     Qorv::WavetableBank wavetableBank;
@@ -116,6 +129,7 @@ private:
     std::atomic<float> outputPeakLeft{0.0f}, outputPeakRight{0.0f};
     std::atomic<float> cpuLoad{0.0f};
     std::atomic<juce::int64> lastMidiTimeMs{0};
+    std::atomic<juce::int64> lastBlockMs{0};
     Qorv::ScopeRing scope;
     Qorv::DcBlocker dcBlocker;
     Qorv::MasterStage masterStage;

@@ -262,6 +262,8 @@ void QorvSynth::allNotesOff(int midiChannel, bool allowTailOff)
     const juce::ScopedLock sl(lock);
     clearHeldNotes(midiChannel);
     juce::Synthesiser::allNotesOff(midiChannel, allowTailOff);
+    // Stopped without a tail, the voices are silent now; no block may follow to count them (the engine released).
+    activeVoiceCount.store(countActiveVoices(), std::memory_order_relaxed);
 }
 
 void QorvSynth::handleController(int midiChannel, int controllerNumber, int controllerValue)

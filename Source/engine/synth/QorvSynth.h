@@ -54,7 +54,8 @@ public:
     void stopOtherVoices(QorvVoice* keep);
     juce::SynthesiserSound* findSoundFor(int midiChannel, int midiNoteNumber) const;
 
-    // Number of voices sounding at the end of the last rendered block; readable from any thread.
+    // Number of voices sounding at the end of the last rendered block or the last stop of all notes; readable from
+    // any thread.
     int getActiveVoiceCount() const noexcept { return activeVoiceCount.load(std::memory_order_relaxed); }
 
     int getNumHeldNotes() const noexcept { return numHeldNotes; }

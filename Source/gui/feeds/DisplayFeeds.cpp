@@ -7,16 +7,8 @@
 #include "gui/widgets/QorvChoiceSupport.h"
 #include "parameters/RawParameter.h"
 
-#include <chrono>
-
 namespace Qorv::Feeds
 {
-juce::int64 monotonicMs()
-{
-    using namespace std::chrono;
-    return (juce::int64)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 juce::int64 wallClockMs()
 {
     return juce::Time::currentTimeMillis();
@@ -53,20 +45,31 @@ float smoothCpuLoad(float smoothed, float load)
     return smoothed * 0.7f + clampFinite(load, 0.0f, 100.0f, 0.0f) * 0.3f;
 }
 
-ProcessorFeeds::ProcessorFeeds(QORVAudioProcessor& p, Clock clock) : processor(p), midiClock(std::move(clock))
+namespace
+{
+bool isAudioRunning(const QORVAudioProcessor& p, const Clock& clock)
+{
+    return QORVAudioProcessor::isAudioRunningAt(p.getLastBlockMs(), clock());
+}
+} // namespace
+
+ProcessorFeeds::ProcessorFeeds(QORVAudioProcessor& p, Clock midi, Clock block)
+    : processor(p), midiClock(std::move(midi)), blockClock(std::move(block))
 {
     if (!midiClock)
         midiClock = wallClockMs;
+    if (!blockClock)
+        blockClock = monotonicMs;
 }
 
 std::function<float()> ProcessorFeeds::outputLevel() const
 {
-    return [&p = processor] { return p.getOutputLevel(); };
+    return [&p = processor, clock = blockClock] { return isAudioRunning(p, clock) ? p.getOutputLevel() : 0.0f; };
 }
 
 std::function<float()> ProcessorFeeds::cpuLoad() const
 {
-    return [&p = processor] { return p.getCpuLoad(); };
+    return [&p = processor, clock = blockClock] { return isAudioRunning(p, clock) ? p.getCpuLoad() : 0.0f; };
 }
 
 std::function<int()> ProcessorFeeds::scopeWritePosition() const
@@ -76,7 +79,8 @@ std::function<int()> ProcessorFeeds::scopeWritePosition() const
 
 std::function<float(int)> ProcessorFeeds::scopeSample() const
 {
-    return [&p = processor](int index) { return p.getScopeSample(index); };
+    return [&p = processor, clock = blockClock](int index)
+    { return isAudioRunning(p, clock) ? p.getScopeSample(index) : 0.0f; };
 }
 
 std::function<bool()> ProcessorFeeds::midiActive() const
@@ -92,7 +96,8 @@ std::function<juce::String()> ProcessorFeeds::presetNameText() const
 std::function<juce::String()> ProcessorFeeds::voiceCountText() const
 {
     // The count the synthesiser publishes after each block: walking the voices would take its lock.
-    return [&p = processor] { return Feeds::voiceCountText(p.getNumActiveVoices()); };
+    return [&p = processor, clock = blockClock]
+    { return Feeds::voiceCountText(isAudioRunning(p, clock) ? p.getNumActiveVoices() : 0); };
 }
 
 std::function<juce::String()> ProcessorFeeds::tempoText() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/SteadyClock.h"
 #include "gui/layout/EditorLayout.h"
 
 #include <juce_core/juce_core.h>
@@ -21,8 +22,9 @@ namespace Qorv::Feeds
 // A source of milliseconds; injected where time decides what is drawn, so that tests control it.
 using Clock = std::function<juce::int64()>;
 
-// Milliseconds of a clock that never steps back: what the animations run on.
-juce::int64 monotonicMs();
+// Milliseconds of a clock that never steps back: what the animations run on, and what the processor stamps its
+// blocks with.
+using Qorv::monotonicMs;
 
 // The time of day in milliseconds: the clock the audio thread stamps incoming MIDI with.
 juce::int64 wallClockMs();
@@ -46,11 +48,17 @@ float smoothCpuLoad(float smoothed, float load);
 
 // The feeds of the editor's displays over one processor. Each function hands out a callable that reads the
 // processor when called; the processor outlives the editor and the widgets that hold the callables.
+//
+// The output level, the CPU load, the scope and the voice count read as silence (0, an empty trace, "00") while the
+// audio is not running: before the first block, after the engine was released, and once restAfterMs passed without
+// a block, since a host may stop calling the processor without releasing it. The displays then fall to rest.
 class ProcessorFeeds
 {
 public:
-    // The MIDI clock must be the one the processor stamps with (wallClockMs); tests pass their own.
-    explicit ProcessorFeeds(QORVAudioProcessor& processor, Clock midiClock = wallClockMs);
+    // Each clock must be the one the processor stamps with: wallClockMs for MIDI, monotonicMs for blocks; tests
+    // pass their own.
+    explicit ProcessorFeeds(QORVAudioProcessor& processor, Clock midiClock = wallClockMs,
+                            Clock blockClock = monotonicMs);
 
     std::function<float()> outputLevel() const;
     std::function<float()> cpuLoad() const;
@@ -70,6 +78,6 @@ public:
 
 private:
     QORVAudioProcessor& processor;
-    Clock midiClock;
+    Clock midiClock, blockClock;
 };
 } // namespace Qorv::Feeds

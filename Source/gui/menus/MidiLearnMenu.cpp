@@ -2,19 +2,27 @@
 
 namespace Qorv::Menus
 {
-juce::PopupMenu buildMidiLearnMenu(const juce::String& header, int cc)
+juce::PopupMenu buildMidiLearnMenu(const juce::String& header, int cc, bool armed)
 {
+    const bool mapped = cc >= 0;
     juce::PopupMenu menu;
     menu.addSectionHeader(header);
-    if (cc < 0)
+    if (mapped)
     {
-        menu.addItem(MidiLearnMenuIds::learn, "Learn MIDI CC");
-        return menu;
+        menu.addItem(MidiLearnMenuIds::mappedTo, "Mapped to CC " + juce::String(cc), false, false);
+        menu.addSeparator();
     }
-    menu.addItem(MidiLearnMenuIds::mappedTo, "Mapped to CC " + juce::String(cc), false, false);
-    menu.addSeparator();
-    menu.addItem(MidiLearnMenuIds::learn, "Re-Learn MIDI CC");
-    menu.addItem(MidiLearnMenuIds::clear, "Clear MIDI Mapping");
+    if (armed)
+    {
+        menu.addItem(MidiLearnMenuIds::waiting, "Waiting for a controller...", false, false);
+        menu.addItem(MidiLearnMenuIds::cancel, "Cancel learning");
+    }
+    else
+    {
+        menu.addItem(MidiLearnMenuIds::learn, mapped ? "Re-Learn MIDI CC" : "Learn MIDI CC");
+    }
+    if (mapped)
+        menu.addItem(MidiLearnMenuIds::clear, "Clear MIDI Mapping");
     return menu;
 }
 
@@ -60,8 +68,9 @@ bool MidiLearnMenu::showMenuFor(juce::Component& pressed)
 juce::PopupMenu MidiLearnMenu::buildMenu(const juce::String& parameterID) const
 {
     const auto* parameter = tree.getParameter(parameterID);
+    const bool armed = parameterID.isNotEmpty() && manager.getLearnParameterID() == parameterID;
     return buildMidiLearnMenu(parameter != nullptr ? parameter->getName(64) : parameterID,
-                              manager.getCCForParameter(parameterID));
+                              manager.getCCForParameter(parameterID), armed);
 }
 
 void MidiLearnMenu::showMenu(const juce::String& parameterID, juce::Component& target)
@@ -81,5 +90,7 @@ void MidiLearnMenu::handleMenuResult(const juce::String& parameterID, int itemId
         manager.startLearning(parameterID);
     else if (itemId == MidiLearnMenuIds::clear)
         manager.removeMapping(parameterID);
+    else if (itemId == MidiLearnMenuIds::cancel)
+        manager.cancelLearning(parameterID);
 }
 } // namespace Qorv::Menus

@@ -4,7 +4,7 @@
 #include "gui/menus/MenuSupport.h"
 
 // The right-click menu of every parameter control: it names the parameter, shows the controller it is mapped to,
-// and arms learning for it or clears its mapping.
+// and arms learning for it (or, while it is armed, says so and cancels) or clears its mapping.
 //
 // How the editor wires it: a member with the MIDI-learn manager, the parameter tree and the editor as owner; the
 // editor listens to the mouse of all its children (addMouseListener(this, true)) and hands the component under every
@@ -21,10 +21,13 @@ namespace MidiLearnMenuIds
 inline constexpr int learn = 1;
 inline constexpr int clear = 2;
 inline constexpr int mappedTo = 3; // the "Mapped to CC n" line: shown disabled, never a result
+inline constexpr int waiting = 4;  // the "Waiting for a controller..." line: shown disabled, never a result
+inline constexpr int cancel = 5;
 } // namespace MidiLearnMenuIds
 
-// The menu for a parameter (its name as the header) mapped to controller cc, or unmapped when cc < 0.
-juce::PopupMenu buildMidiLearnMenu(const juce::String& header, int cc);
+// The menu for a parameter (its name as the header) mapped to controller cc, or unmapped when cc < 0. While the
+// parameter is armed, the menu says it waits for a controller and offers to cancel instead of to learn.
+juce::PopupMenu buildMidiLearnMenu(const juce::String& header, int cc, bool armed);
 
 class MidiLearnMenu
 {
@@ -48,7 +51,7 @@ public:
     bool showMenuFor(juce::Component& pressed);
 
     // The menu of one parameter as it is now: its name (at most 64 characters; the identifier when no parameter
-    // has it) and its mapping.
+    // has it), its mapping and whether it is armed.
     juce::PopupMenu buildMenu(const juce::String& parameterID) const;
     void showMenu(const juce::String& parameterID, juce::Component& target);
     // The result of a menu shown for the parameter (0: dismissed).

@@ -6,7 +6,7 @@ juce::PopupMenu buildSettingsMenu(bool tooltipsOn)
 {
     juce::PopupMenu menu;
     menu.addItem(SettingsMenuIds::about, "About QORV");
-    menu.addItem(SettingsMenuIds::midiLearnHint, "MIDI Learn (coming soon)", false, false);
+    menu.addItem(SettingsMenuIds::midiLearnHint, "MIDI Learn: right-click a control", false, false);
     menu.addSeparator();
     menu.addItem(SettingsMenuIds::showTooltips, "Show Tooltips", true, tooltipsOn);
     menu.addSeparator();

@@ -1,3 +1,4 @@
+#include "support/PresetTestHelpers.h"
 #include "support/SettingsTestHelpers.h"
 #include "support/TestHelpers.h"
 
@@ -111,6 +112,64 @@ TEST_F(MidiLearn, SecondControllerInTheLearningBlockUsesTheOldTable)
     EXPECT_EQ(p.getMidiLearn().getMappings().size(), 1u);
 }
 
+// Controllers 120 to 127 are channel-mode messages (All Sound Off, Reset All Controllers, All Notes Off, ...) that
+// hosts send on their own, on transport stop among others.
+TEST_F(MidiLearn, ChannelModeControllersAreNeverLearnedAndLearningWaitsForARealOne)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 64);
+    auto& learn = p.getMidiLearn();
+    learn.startLearning("filter_cutoff");
+    const auto before = QorvTest::snapshot(p);
+
+    for (int controller = 120; controller <= 127; ++controller)
+    {
+        for (const int value : {0, 127})
+            sendControllers(p, {{controller, value}});
+        QorvTest::pumpMessages();
+        EXPECT_TRUE(learn.isLearning()) << controller;
+        EXPECT_EQ(learn.getLearnParameterID(), "filter_cutoff") << controller;
+        EXPECT_TRUE(learn.getMappings().empty()) << controller;
+        EXPECT_EQ(learn.getParameterForController(controller), nullptr) << controller;
+        EXPECT_EQ(QorvTest::snapshot(p), before) << controller;
+    }
+
+    sendControllers(p, {{119, 5}});
+    QorvTest::pumpMessages();
+    EXPECT_FALSE(learn.isLearning());
+    EXPECT_EQ(learn.getCCForParameter("filter_cutoff"), 119);
+}
+
+TEST_F(MidiLearn, ChannelModeControllersInTheSettingsFileDriveNothing)
+{
+    const juce::StringArray ids{"filter_cutoff", "filter_resonance", "filter_drive", "master_pan",
+                                "lfo1_amount",   "sub_level",        "ring_level",   "noise_level"};
+    juce::String text = "<MIDI_LEARN>";
+    for (int i = 0; i < ids.size(); ++i)
+        text << "<Map param=\"" << ids[i] << "\" cc=\"" << 120 + i << "\"/>";
+    text << "<Map param=\"osc1_level\" cc=\"74\"/></MIDI_LEARN>";
+    storeMappings(text);
+
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 64);
+    auto& learn = p.getMidiLearn();
+    const auto before = QorvTest::snapshot(p);
+    for (int i = 0; i < ids.size(); ++i)
+    {
+        const int controller = 120 + i;
+        EXPECT_EQ(learn.getCCForParameter(ids[i]), -1) << controller;
+        EXPECT_EQ(learn.getParameterForController(controller), nullptr) << controller;
+        for (const int value : {0, 127})
+            sendControllers(p, {{controller, value}});
+        EXPECT_EQ(QorvTest::snapshot(p), before) << controller;
+    }
+
+    // The ordinary binding beside them still works.
+    EXPECT_EQ(learn.getCCForParameter("osc1_level"), 74);
+    sendControllers(p, {{74, 127}});
+    EXPECT_EQ(normalised(p, "osc1_level"), 1.0f);
+}
+
 TEST_F(MidiLearn, RelearningMovesABindingAndTakingAControllerRemovesTheOld)
 {
     QORVAudioProcessor p;
@@ -131,8 +190,13 @@ TEST_F(MidiLearn, RelearningMovesABindingAndTakingAControllerRemovesTheOld)
 TEST_F(MidiLearn, InvalidAssignmentsChangeAndWriteNothing)
 {
     QORVAudioProcessor p;
-    for (const auto& [cc, id] : std::vector<std::pair<int, juce::String>>{
-             {128, "filter_cutoff"}, {-1, "filter_cutoff"}, {10, "no_such_parameter"}, {10, ""}})
+    for (const auto& [cc, id] : std::vector<std::pair<int, juce::String>>{{128, "filter_cutoff"},
+                                                                          {-1, "filter_cutoff"},
+                                                                          {10, "no_such_parameter"},
+                                                                          {10, ""},
+                                                                          {120, "filter_cutoff"},
+                                                                          {123, "filter_cutoff"},
+                                                                          {127, "filter_cutoff"}})
         p.getMidiLearn().assignCC(cc, id);
     EXPECT_TRUE(p.getMidiLearn().getMappings().empty());
     EXPECT_FALSE(settingsFile().exists());

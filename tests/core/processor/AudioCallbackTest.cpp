@@ -262,6 +262,33 @@ TEST(AudioCallback, EmptyBlocksKeepTheMeters)
     EXPECT_EQ(p.getScopeSample(p.getScopeWriteIndex() - 1), scopeSample);
 }
 
+TEST(AudioCallback, ReleasingTheEngineClearsEveryMeter)
+{
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 512);
+    juce::MidiBuffer notes;
+    for (int note = 60; note < 64; ++note)
+        notes.addEvent(juce::MidiMessage::noteOn(1, note, (juce::uint8)100), 0);
+    QorvTest::renderBlock(p, 512, 2, notes);
+    QorvTest::renderBlock(p, 512);
+    ASSERT_GT(p.getOutputLevel(), 0.0f);
+    ASSERT_GT(p.getCpuLoad(), 0.0f);
+    ASSERT_EQ(p.getNumActiveVoices(), 4);
+    ASSERT_NE(p.getLastMidiTimeMs(), 0);
+
+    p.releaseResources();
+    EXPECT_EQ(p.getOutputPeaks().left, 0.0f);
+    EXPECT_EQ(p.getOutputPeaks().right, 0.0f);
+    EXPECT_EQ(p.getCpuLoad(), 0.0f);
+    EXPECT_EQ(p.getNumActiveVoices(), 0);
+    EXPECT_EQ(p.getLastMidiTimeMs(), 0);
+    EXPECT_FALSE(p.isMidiActive());
+    int nonZero = 0;
+    for (int i = 0; i < Qorv::ScopeRing::size; ++i)
+        nonZero += p.getScopeSample(i) != 0.0f ? 1 : 0;
+    EXPECT_EQ(nonZero, 0);
+}
+
 TEST(AudioCallback, MidiActivityFollowsHostMidiOnly)
 {
     QORVAudioProcessor p;

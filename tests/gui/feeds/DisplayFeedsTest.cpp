@@ -1,4 +1,5 @@
 #include "gui/feeds/DisplayFeeds.h"
+#include "gui/widgets/QorvIndicators.h"
 #include "gui/widgets/QorvStepSelector.h"
 
 #include "core/audio/ScopeRing.h"
@@ -112,6 +113,94 @@ TEST(DisplayFeeds, MidiIsActiveFor150msAfterTheStampAndNeverWhileTheClockIsBehin
         now = stamp + after;
         EXPECT_EQ(active(), lit) << after << " ms after the stamp";
     }
+}
+
+// What the output meter, the OUT light, the CPU bar, the scope and the voice count read, at one moment.
+struct LiveReading
+{
+    float level, cpu;
+    int scopeSamplesNotZero;
+    juce::String voices;
+
+    bool atRest() const { return level == 0.0f && cpu == 0.0f && scopeSamplesNotZero == 0 && voices == "00"; }
+    bool live() const { return level > 0.0f && cpu > 0.0f && scopeSamplesNotZero > 0 && voices == "04"; }
+};
+
+TEST(DisplayFeeds, TheLiveDisplaysFallToRestWhenBlocksStopOrTheEngineIsReleased)
+{
+    QORVAudioProcessor p;
+    juce::int64 now = 0;
+    ProcessorFeeds feeds(p, wallClockMs, [&now] { return now; });
+    const auto level = feeds.outputLevel();
+    const auto cpu = feeds.cpuLoad();
+    const auto sample = feeds.scopeSample();
+    const auto voices = feeds.voiceCountText();
+    const auto read = [&]
+    {
+        int notZero = 0;
+        for (int i = 0; i < Qorv::ScopeRing::size; ++i)
+            notZero += sample(i) != 0.0f ? 1 : 0;
+        return LiveReading{level(), cpu(), notZero, voices()};
+    };
+    // A fresh start with four notes held; the feeds' clock stands at the last block's stamp.
+    const auto play = [&]
+    {
+        p.releaseResources();
+        p.prepareToPlay(48000.0, 512);
+        for (int note = 60; note < 64; ++note)
+            QorvTest::renderBlock(p, 512, 2, noteOn(note));
+        now = p.getLastBlockMs();
+    };
+
+    EXPECT_TRUE(read().atRest()) << "before any block";
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> after;
+        bool atRest;
+    };
+    const std::vector<Case> cases{
+        {"blocks arriving", [] {}, false},
+        {"499 ms after the last block", [&] { now += 499; }, false},
+        {"a clock a little behind the stamp", [&] { now -= 5; }, false},
+        {"500 ms after the last block", [&] { now += 500; }, true},
+        {"a minute after the last block", [&] { now += 60000; }, true},
+        {"the engine released", [&] { p.releaseResources(); }, true},
+    };
+    for (const auto& c : cases)
+    {
+        play();
+        ASSERT_TRUE(read().live()) << c.what;
+        c.after();
+        const auto r = read();
+        EXPECT_EQ(r.atRest(), c.atRest) << c.what << ": level " << r.level << ", cpu " << r.cpu << ", "
+                                        << r.scopeSamplesNotZero << " scope samples, voices " << r.voices;
+    }
+
+    // The widgets fed by them come to rest too: the meter's bar and the OUT light fade out, the CPU bar empties.
+    play();
+    QorvMeter meter(level, -30.0f, -3.0f, juce::Colours::green);
+    QorvHeartbeat heartbeat(level);
+    QorvCpuBar cpuBar(cpu);
+    const auto tick = [&](int times)
+    {
+        for (int i = 0; i < times; ++i)
+        {
+            meter.timerCallback();
+            heartbeat.timerCallback();
+            cpuBar.timerCallback();
+        }
+    };
+    tick(1);
+    ASSERT_GT(meter.getLevel(), 0.0f);
+    ASSERT_GT(heartbeat.getLevel(), 0.0f);
+    ASSERT_GT(cpuBar.getSmoothedLoad(), 0.0f);
+    now += 500;
+    tick(200);
+    EXPECT_EQ(QorvMeter::windowFraction(meter.getLevel(), -30.0f, -3.0f), 0.0f);
+    EXPECT_LT(heartbeat.getLevel(), 1.0e-3f);
+    EXPECT_LT(cpuBar.getSmoothedLoad(), 1.0e-3f);
 }
 
 TEST(DisplayFeeds, SyncRateLabelsAreTheShortFormsOfTheTempoSyncDivisions)

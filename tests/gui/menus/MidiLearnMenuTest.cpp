@@ -91,7 +91,51 @@ TEST_F(MidiLearnMenu, UnmappedAndMappedMenus)
         EXPECT_EQ(learn.getCCForParameter("filter_cutoff"), step.ccAfter) << step.itemId;
         EXPECT_EQ(learn.isLearning(), step.learning) << step.itemId;
     }
-    EXPECT_EQ(itemsOf(menu.buildMenu("filter_cutoff")).back(), item(1, "Learn MIDI CC"));
+    // Armed now: the menu offers the way back rather than another arm.
+    EXPECT_EQ(itemsOf(menu.buildMenu("filter_cutoff")).back(), item(5, "Cancel learning"));
+}
+
+TEST_F(MidiLearnMenu, AnArmedParameterShowsItWaitsAndCancelDisarms)
+{
+    const auto waiting = item(4, "Waiting for a controller...", false);
+    const auto cancel = item(5, "Cancel learning");
+    learn.assignCC(74, "filter_resonance");
+
+    struct Case
+    {
+        const char* armed;
+        const char* shown;
+        std::vector<MenuItem> items;
+    };
+    const std::vector<Case> cases{
+        {"filter_cutoff", "filter_cutoff", {header(nameOf("filter_cutoff")), waiting, cancel}},
+        {"filter_resonance",
+         "filter_resonance",
+         {header(nameOf("filter_resonance")), item(3, "Mapped to CC 74", false), separator(), waiting, cancel,
+          item(2, "Clear MIDI Mapping")}},
+        // Another parameter's arm changes nothing in this one's menu.
+        {"filter_resonance", "filter_cutoff", {header(nameOf("filter_cutoff")), item(1, "Learn MIDI CC")}},
+        {"", "filter_cutoff", {header(nameOf("filter_cutoff")), item(1, "Learn MIDI CC")}},
+    };
+    for (const auto& c : cases)
+    {
+        learn.stopLearning();
+        if (*c.armed != 0)
+            learn.startLearning(c.armed);
+        EXPECT_EQ(itemsOf(menu.buildMenu(c.shown)), c.items) << c.armed << " armed, menu of " << c.shown;
+    }
+
+    // Cancel disarms and keeps the mapping; a cancel chosen in a menu opened before another control was armed
+    // leaves that arm alone.
+    learn.startLearning("filter_resonance");
+    menu.menuResultCallback("filter_resonance")(cancel.id);
+    EXPECT_FALSE(learn.isLearning());
+    EXPECT_EQ(learn.getCCForParameter("filter_resonance"), 74);
+    EXPECT_EQ(itemsOf(menu.buildMenu("filter_resonance"))[3], item(1, "Re-Learn MIDI CC"));
+
+    learn.startLearning("filter_cutoff");
+    menu.menuResultCallback("filter_resonance")(cancel.id);
+    EXPECT_EQ(learn.getLearnParameterID(), "filter_cutoff");
 }
 
 TEST_F(MidiLearnMenu, LearningArmedFromTheMenuBindsTheNextControllerOfARunningProcessor)

@@ -46,7 +46,7 @@ TEST_F(SettingsMenu, ItemsInOrderWithTheTooltipTickAsItIs)
 {
     for (const bool on : {true, false})
     {
-        const std::vector<MenuItem> expected{item(1, "About QORV"), item(2, "MIDI Learn (coming soon)", false),
+        const std::vector<MenuItem> expected{item(1, "About QORV"), item(2, "MIDI Learn: right-click a control", false),
                                              separator(),           item(4, "Show Tooltips", true, on),
                                              separator(),           item(3, "Reset to Init")};
         EXPECT_EQ(itemsOf(Qorv::Menus::buildSettingsMenu(on)), expected) << on;
