@@ -21,6 +21,7 @@ public:
     void onParameterValue(float plainValue);
 
     bool isCurrentChoice() const { return Qorv::ChoiceSupport::entryOf(storedValue) == choiceIndex; }
+    int getChoiceIndex() const noexcept { return choiceIndex; }
 
 private:
     const int choiceIndex;
@@ -51,6 +52,8 @@ public:
                      std::vector<const juce::Image*> entryPictures);
 
     void paint(juce::Graphics& g) override;
+
+    const std::vector<const juce::Image*>& getEntryPictures() const noexcept { return entryPictures; }
 
 private:
     const std::vector<const juce::Image*> entryPictures;

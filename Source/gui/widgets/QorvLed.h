@@ -11,6 +11,7 @@ public:
     ~QorvLed() override;
 
     bool isLit() const noexcept { return link.getValue() >= 0.5f; }
+    juce::Colour getColour() const noexcept { return colour; }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;

@@ -14,6 +14,10 @@ public:
 
     bool isOn() const noexcept { return link.getValue() >= threshold; }
     float getValue() const noexcept { return link.getValue(); }
+    juce::Colour getColour() const noexcept { return colour; }
+    float getThreshold() const noexcept { return threshold; }
+    float getOffValue() const noexcept { return offValue; }
+    float getOnValue() const noexcept { return onValue; }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
