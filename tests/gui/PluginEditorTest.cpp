@@ -299,8 +299,12 @@ TEST(EditorAssets, AMissingBackgroundShowsTheAssetsMessage)
         SCOPED_TRACE(c.missing);
         TempFolder folder;
         for (const auto& file : assets.findChildFiles(juce::File::findFiles, false, "*.png"))
+        {
             if (juce::String(c.missing) != "*" && file.getFileName() != c.missing)
+            {
                 ASSERT_TRUE(file.copyFileTo(folder.dir.getChildFile(file.getFileName())));
+            }
+        }
         QORVAudioProcessor processor;
         QORVAudioProcessorEditor editor(processor, folder.dir);
 
