@@ -63,8 +63,6 @@ private:
 
 std::unique_ptr<QorvChoiceButton> makeChoiceButton(juce::AudioProcessorValueTreeState& tree, const juce::String& id,
                                                    int choiceIndex);
-std::unique_ptr<QorvDropdown> makeFilterTypeDropdown(juce::AudioProcessorValueTreeState& tree,
-                                                     juce::StringArray entryTexts);
 std::unique_ptr<QorvWaveDropdown> makeLfoShapeDropdown(juce::AudioProcessorValueTreeState& tree, const juce::String& id,
                                                        juce::StringArray entryNames,
                                                        const std::vector<const juce::Image*>& entryPictures);

@@ -168,7 +168,5 @@ private:
 // level decays. A reading that is not finite counts as silence, so a bad value cannot pin the level.
 float followPeak(float level, float reading, float decay);
 
-std::unique_ptr<QorvTextDisplay> makeWavetableNameDisplay(std::function<juce::String()> nameText, juce::Colour colour,
-                                                          float fontHeight, int refreshPerSecond);
 std::unique_ptr<QorvMeter> makeMeter(std::function<float()> outputLevel, float lowestDb, float highestDb,
                                      juce::Colour colour);

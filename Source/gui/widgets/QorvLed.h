@@ -22,6 +22,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvLed)
 };
-
-// The ring modulator's on/off LED, in red.
-std::unique_ptr<QorvLed> makeRingLed(juce::AudioProcessorValueTreeState& tree);

@@ -30,10 +30,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvToggleButton)
 };
 
-// Red, on at 0.5 and above, writing 0 and 1: a switch parameter.
-std::unique_ptr<QorvToggleButton> makeToggleButton(juce::AudioProcessorValueTreeState& tree,
-                                                   const juce::String& identifier);
-
 std::unique_ptr<QorvToggleButton> makeToggleButtonWithValues(juce::AudioProcessorValueTreeState& tree,
                                                              const juce::String& identifier, juce::Colour colour,
                                                              float threshold, float offValue, float onValue);
