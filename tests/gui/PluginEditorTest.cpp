@@ -258,20 +258,18 @@ TEST_F(EditorFixture, WavetablePanelsAreDrawnInWavetableModeOnTheMainPageOnly)
 
 TEST(EditorAssets, AMissingBackgroundShowsTheAssetsMessage)
 {
-    QORVAudioProcessor processor;
-    TempFolder empty;
-    QORVAudioProcessorEditor editor(processor, empty.dir);
-
     const auto text = QORVAudioProcessorEditor::missingBackgroundText();
     EXPECT_TRUE(text.containsChar((juce::juce_wchar)0x2014));
     EXPECT_EQ(text, juce::String(juce::CharPointer_UTF8("Background failed to load \xe2\x80\x94 check Assets path")));
 
-    for (const bool effects : {false, true})
+    const auto assets = Qorv::getAssetsDirectory();
+    const auto main = juce::ImageFileFormat::loadFrom(assets.getChildFile("background_main.png"));
+    const auto fx = juce::ImageFileFormat::loadFrom(assets.getChildFile("background_fx.png"));
+    ASSERT_TRUE(main.isValid() && fx.isValid());
+
+    // Black everywhere but for the red line of text across the middle (the widgets over it draw their own).
+    const auto expectMessage = [](const juce::Image& image)
     {
-        if (effects)
-            editor.onFxToggleClicked();
-        // Black everywhere but for the red line of text across the middle (the widgets over it draw their own).
-        const auto image = paintEditorOnly(editor);
         const auto isRed = [](juce::Colour c) { return c.getRed() > 128 && c.getGreen() < 64 && c.getBlue() < 64; };
         const auto middle = image.getClippedImage({0, 853 / 2 - 12, 1280, 24});
         EXPECT_GT(countPixels(middle, isRed), 300);
@@ -288,6 +286,40 @@ TEST(EditorAssets, AMissingBackgroundShowsTheAssetsMessage)
                 }
         EXPECT_NEAR(leftmost + rightmost, 1280, 6);
         EXPECT_GT(rightmost - leftmost, 250);
+    };
+
+    struct Case
+    {
+        const char* missing; // one picture, "*" for all of them
+        bool mainShows, fxShows;
+    };
+    for (const auto& c : {Case{"*", false, false}, Case{"background_fx.png", true, false},
+                          Case{"background_main.png", false, true}, Case{"knob_indicator.png", true, true}})
+    {
+        SCOPED_TRACE(c.missing);
+        TempFolder folder;
+        for (const auto& file : assets.findChildFiles(juce::File::findFiles, false, "*.png"))
+        {
+            if (juce::String(c.missing) != "*" && file.getFileName() != c.missing)
+            {
+                ASSERT_TRUE(file.copyFileTo(folder.dir.getChildFile(file.getFileName())));
+            }
+        }
+        QORVAudioProcessor processor;
+        QORVAudioProcessorEditor editor(processor, folder.dir);
+
+        for (const bool effects : {false, true})
+        {
+            SCOPED_TRACE(effects ? "effects page" : "main page");
+            if (effects)
+                editor.onFxToggleClicked();
+            // A page whose own picture loaded shows it whole, whatever else is missing.
+            const auto image = paintEditorOnly(editor);
+            if (effects ? c.fxShows : c.mainShows)
+                EXPECT_EQ(differingPixels(image, image.getBounds(), effects ? fx : main, {}), 0);
+            else
+                expectMessage(image);
+        }
     }
 }
 

@@ -11,7 +11,7 @@ juce::PopupMenu buildWavetableMenu(const juce::StringArray& names, int current)
 {
     juce::PopupMenu menu;
     for (int i = 0; i < names.size(); ++i)
-        menu.addItem(i + 1, names[i], i < reachableTables, i == current);
+        menu.addItem(i + 1, names[i], true, i == current);
     return menu;
 }
 

@@ -14,10 +14,10 @@
 // The menu calls back only while this unit and its owner are alive.
 namespace Qorv::Menus
 {
-// The table parameters reach indexes 0 to 63; tables past those can be listed but never chosen.
+// The table parameters reach indexes 0 to 63, and the bank holds no more tables than that.
 inline constexpr int reachableTables = 64;
 
-// One item per table (id = index + 1): the reachable ones enabled, the one at current ticked.
+// One item per table (id = index + 1), the one at current ticked.
 juce::PopupMenu buildWavetableMenu(const juce::StringArray& names, int current);
 
 // The table a step button goes to from current: stepping over the reachable tables of the bank with wrap-around

@@ -14,8 +14,3 @@ void QorvActionButton::mouseDown(const juce::MouseEvent& e)
     const auto callback = onClick;
     callback();
 }
-
-std::unique_ptr<QorvActionButton> makeWavetableStepButton(std::function<void()> closure)
-{
-    return std::make_unique<QorvActionButton>(std::move(closure));
-}

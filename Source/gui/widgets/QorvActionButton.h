@@ -20,6 +20,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvActionButton)
 };
-
-// A previous or next wavetable button; the closure carries the editor, the table's identifier and the step.
-std::unique_ptr<QorvActionButton> makeWavetableStepButton(std::function<void()> closure);

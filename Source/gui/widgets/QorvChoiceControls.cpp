@@ -1,7 +1,6 @@
 #include "gui/widgets/QorvChoiceControls.h"
 
 #include "gui/look/QorvFonts.h"
-#include "parameters/ParamIDs.h"
 
 namespace
 {
@@ -120,12 +119,6 @@ std::unique_ptr<QorvChoiceButton> makeChoiceButton(juce::AudioProcessorValueTree
                                                    int choiceIndex)
 {
     return std::make_unique<QorvChoiceButton>(tree, id, choiceIndex);
-}
-
-std::unique_ptr<QorvDropdown> makeFilterTypeDropdown(juce::AudioProcessorValueTreeState& tree,
-                                                     juce::StringArray entryTexts)
-{
-    return std::make_unique<QorvDropdown>(tree, ParamIDs::filterType, std::move(entryTexts));
 }
 
 std::unique_ptr<QorvWaveDropdown> makeLfoShapeDropdown(juce::AudioProcessorValueTreeState& tree, const juce::String& id,

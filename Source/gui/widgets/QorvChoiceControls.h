@@ -21,6 +21,7 @@ public:
     void onParameterValue(float plainValue);
 
     bool isCurrentChoice() const { return Qorv::ChoiceSupport::entryOf(storedValue) == choiceIndex; }
+    int getChoiceIndex() const noexcept { return choiceIndex; }
 
 private:
     const int choiceIndex;
@@ -52,6 +53,8 @@ public:
 
     void paint(juce::Graphics& g) override;
 
+    const std::vector<const juce::Image*>& getEntryPictures() const noexcept { return entryPictures; }
+
 private:
     const std::vector<const juce::Image*> entryPictures;
 
@@ -60,8 +63,6 @@ private:
 
 std::unique_ptr<QorvChoiceButton> makeChoiceButton(juce::AudioProcessorValueTreeState& tree, const juce::String& id,
                                                    int choiceIndex);
-std::unique_ptr<QorvDropdown> makeFilterTypeDropdown(juce::AudioProcessorValueTreeState& tree,
-                                                     juce::StringArray entryTexts);
 std::unique_ptr<QorvWaveDropdown> makeLfoShapeDropdown(juce::AudioProcessorValueTreeState& tree, const juce::String& id,
                                                        juce::StringArray entryNames,
                                                        const std::vector<const juce::Image*>& entryPictures);

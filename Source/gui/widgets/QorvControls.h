@@ -1,7 +1,7 @@
 #pragma once
 
-// Everything the editor constructor creates its parameter controls with, and the two helpers it builds alongside
-// them: the oscillator-mode attachments and the preset file chooser.
+// Everything the editor constructor creates its parameter controls with, and the helpers it builds alongside them:
+// the oscillator-mode attachments.
 #include "gui/widgets/QorvActionButton.h"
 #include "gui/widgets/QorvKnob.h"
 #include "gui/widgets/QorvLed.h"
@@ -27,6 +27,3 @@ std::unique_ptr<juce::ParameterAttachment> makeOsc2ModeAttachment(juce::RangedAu
 {
     return makeModeAttachment(parameter, [&editor](float plainValue) { editor.onOsc2ModeChanged(plainValue); });
 }
-
-// The chooser of the preset save and load actions: the given title and initial file, preset files only.
-std::unique_ptr<juce::FileChooser> makePresetFileChooser(const juce::String& title, const juce::File& initialFile);

@@ -49,6 +49,8 @@ public:
     void timerCallback() override;
 
     float getPhase() const { return phase; }
+    const std::atomic<float>* getRateValue() const noexcept { return rateHz; }
+    const std::atomic<float>* getDepthValue() const noexcept { return depth; }
 
 private:
     const std::atomic<float>* rateHz;

@@ -200,12 +200,6 @@ void QorvMeter::timerCallback()
 }
 
 //==============================================================================
-std::unique_ptr<QorvTextDisplay> makeWavetableNameDisplay(std::function<juce::String()> nameText, juce::Colour colour,
-                                                          float fontHeight, int refreshPerSecond)
-{
-    return std::make_unique<QorvTextDisplay>(std::move(nameText), colour, fontHeight, refreshPerSecond);
-}
-
 std::unique_ptr<QorvMeter> makeMeter(std::function<float()> outputLevel, float lowestDb, float highestDb,
                                      juce::Colour colour)
 {

@@ -26,6 +26,8 @@ public:
     void timerCallback() override;
 
     const juce::String& getShownText() const { return shownText; }
+    juce::Colour getColour() const noexcept { return colour; }
+    float getFontHeight() const noexcept { return fontHeight; }
 
     // The timer period of a refresh rate, 0 for none.
     static int periodMsFor(int refreshPerSecond);
@@ -51,6 +53,8 @@ public:
 
     void paint(juce::Graphics& g) override;
     void timerCallback() override;
+
+    bool showsSnapshotA() const noexcept { return showsA; }
 
     // The underline for the state and the size, inside the component.
     static juce::Rectangle<float> underline(bool snapshotA, float width, float height);
@@ -144,6 +148,9 @@ public:
     void timerCallback() override;
 
     float getLevel() const { return level; }
+    float getLowestDb() const noexcept { return lowestDb; }
+    float getHighestDb() const noexcept { return highestDb; }
+    juce::Colour getColour() const noexcept { return colour; }
 
     // The filled fraction of a window for a linear level: 0 at or below the lowest decibels, 1 from the highest.
     static float windowFraction(float level, float lowestDb, float highestDb);
@@ -161,7 +168,5 @@ private:
 // level decays. A reading that is not finite counts as silence, so a bad value cannot pin the level.
 float followPeak(float level, float reading, float decay);
 
-std::unique_ptr<QorvTextDisplay> makeWavetableNameDisplay(std::function<juce::String()> nameText, juce::Colour colour,
-                                                          float fontHeight, int refreshPerSecond);
 std::unique_ptr<QorvMeter> makeMeter(std::function<float()> outputLevel, float lowestDb, float highestDb,
                                      juce::Colour colour);

@@ -1,8 +1,5 @@
 #include "gui/widgets/QorvLed.h"
 
-#include "gui/layout/EditorLayout.h"
-#include "parameters/ParamIDs.h"
-
 QorvLed::QorvLed(juce::AudioProcessorValueTreeState& tree, const juce::String& identifier, juce::Colour colourToUse)
     : colour(colourToUse), link(tree, identifier, [this] { repaint(); })
 {
@@ -30,9 +27,4 @@ void QorvLed::mouseDown(const juce::MouseEvent& e)
     if (isMenuClick(e))
         return;
     link.setAsCompleteGesture(isLit() ? 0.0f : 1.0f);
-}
-
-std::unique_ptr<QorvLed> makeRingLed(juce::AudioProcessorValueTreeState& tree)
-{
-    return std::make_unique<QorvLed>(tree, ParamIDs::ringEnabled, juce::Colour(Qorv::Layout::red));
 }

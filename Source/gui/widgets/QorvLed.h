@@ -11,6 +11,7 @@ public:
     ~QorvLed() override;
 
     bool isLit() const noexcept { return link.getValue() >= 0.5f; }
+    juce::Colour getColour() const noexcept { return colour; }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
@@ -21,6 +22,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvLed)
 };
-
-// The ring modulator's on/off LED, in red.
-std::unique_ptr<QorvLed> makeRingLed(juce::AudioProcessorValueTreeState& tree);

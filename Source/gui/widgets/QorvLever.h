@@ -14,6 +14,8 @@ public:
     ~QorvLever() override;
 
     int getNumStates() const noexcept { return numStates; }
+    // The picture shown in a state (0 .. number of states - 1).
+    const juce::Image* getStatePicture(int state) const { return pictureForValue(static_cast<float>(state)); }
     float getValue() const noexcept { return link.getValue(); }
 
     void mouseDown(const juce::MouseEvent& e) override;

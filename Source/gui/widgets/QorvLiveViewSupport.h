@@ -22,6 +22,9 @@ public:
             repaint();
     }
 
+    // The raw parameter values the view watches, in the order it was given them; null past them.
+    const std::atomic<float>* getWatchedValue(size_t i) const { return i < watched.size() ? watched[i] : nullptr; }
+
 protected:
     // A period of 0 or less starts no timer.
     explicit QorvTimedView(int periodMs)

@@ -67,6 +67,8 @@ public:
     ~QorvBoundSlider() override;
 
     bool isBound() const noexcept { return attachment != nullptr; }
+    // The picture the slider draws (the knob's pointer, the slider's thumb), as the editor handed it over.
+    const juce::Image* getPicture() const noexcept { return picture; }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
@@ -77,8 +79,6 @@ public:
 protected:
     QorvBoundSlider(juce::AudioProcessorValueTreeState& tree, const juce::String& identifier,
                     const juce::Image* picture, SliderStyle style);
-
-    const juce::Image* getPicture() const noexcept { return picture; }
 
 private:
     const juce::Image* const picture;

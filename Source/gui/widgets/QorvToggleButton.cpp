@@ -1,7 +1,5 @@
 #include "gui/widgets/QorvToggleButton.h"
 
-#include "gui/layout/EditorLayout.h"
-
 QorvToggleButton::QorvToggleButton(juce::AudioProcessorValueTreeState& tree, const juce::String& identifier,
                                    juce::Colour colourToUse, float thresholdToUse, float off, float on)
     : colour(colourToUse), threshold(thresholdToUse), offValue(off), onValue(on),
@@ -27,12 +25,6 @@ void QorvToggleButton::mouseDown(const juce::MouseEvent& e)
     if (isMenuClick(e))
         return;
     link.setAsCompleteGesture(isOn() ? offValue : onValue);
-}
-
-std::unique_ptr<QorvToggleButton> makeToggleButton(juce::AudioProcessorValueTreeState& tree,
-                                                   const juce::String& identifier)
-{
-    return makeToggleButtonWithValues(tree, identifier, juce::Colour(Qorv::Layout::red), 0.5f, 0.0f, 1.0f);
 }
 
 std::unique_ptr<QorvToggleButton> makeToggleButtonWithValues(juce::AudioProcessorValueTreeState& tree,

@@ -14,6 +14,10 @@ public:
 
     bool isOn() const noexcept { return link.getValue() >= threshold; }
     float getValue() const noexcept { return link.getValue(); }
+    juce::Colour getColour() const noexcept { return colour; }
+    float getThreshold() const noexcept { return threshold; }
+    float getOffValue() const noexcept { return offValue; }
+    float getOnValue() const noexcept { return onValue; }
 
     void mouseDown(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
@@ -25,10 +29,6 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvToggleButton)
 };
-
-// Red, on at 0.5 and above, writing 0 and 1: a switch parameter.
-std::unique_ptr<QorvToggleButton> makeToggleButton(juce::AudioProcessorValueTreeState& tree,
-                                                   const juce::String& identifier);
 
 std::unique_ptr<QorvToggleButton> makeToggleButtonWithValues(juce::AudioProcessorValueTreeState& tree,
                                                              const juce::String& identifier, juce::Colour colour,

@@ -69,6 +69,10 @@ public:
 
     void paint(juce::Graphics& g) override;
 
+    // What the feeds give now (0 without one): the ring's next slot, and the sample at an index.
+    int getWritePosition() const { return writePosition ? writePosition() : 0; }
+    float getSample(int index) const { return sample ? sample(index) : 0.0f; }
+
     // The picture the scope stands on, covering the given area of its parent. With a valid one the scope paints the
     // part under itself and is opaque, so a frame of the moving trace redraws only the scope, never the picture
     // behind it through the parent (which costs the software renderer far more than the scope itself).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -36,8 +37,6 @@ TEST(DisplayFeeds, ScopeIndexesWrapIntoTheRing)
           Case{-1025, 1023}, Case{std::numeric_limits<int>::min(), 0}, Case{std::numeric_limits<int>::max(), 1023}})
         EXPECT_EQ(Qorv::ScopeRing::wrapIndex(c.index), c.slot) << c.index;
 
-    // The processor's feed reads the slot the index wraps to.
-    QORVAudioProcessor p;
     Qorv::ScopeRing ring;
     float ramp[Qorv::ScopeRing::size];
     for (int i = 0; i < Qorv::ScopeRing::size; ++i)
@@ -45,9 +44,33 @@ TEST(DisplayFeeds, ScopeIndexesWrapIntoTheRing)
     ring.push(ramp, ramp, Qorv::ScopeRing::size);
     EXPECT_EQ(ring.getSample(-1), ramp[1023]);
     EXPECT_EQ(ring.getSample(1024), ramp[0]);
+
+    // The processor's feed, over a ring a sounding chord has filled: every index reads the slot it wraps to, told
+    // apart from its neighbours by their different samples.
+    QORVAudioProcessor p;
+    p.prepareToPlay(48000.0, 500);
+    juce::MidiBuffer chord;
+    for (int note : {48, 55, 64})
+        chord.addEvent(juce::MidiMessage::noteOn(1, note, (juce::uint8)100), 0);
+    QorvTest::renderBlock(p, 500, 2, chord);
+    for (int i = 0; i < 4; ++i)
+        QorvTest::renderBlock(p, 500);
     ProcessorFeeds feeds(p);
-    EXPECT_EQ(feeds.scopeSample()(-1), p.getScopeSample(1023));
-    EXPECT_EQ(feeds.scopeWritePosition()(), p.getScopeWriteIndex());
+    const auto sample = feeds.scopeSample();
+    std::array<float, Qorv::ScopeRing::size> slots{};
+    for (int i = 0; i < Qorv::ScopeRing::size; ++i)
+        slots[(size_t)i] = p.getScopeSample(i);
+    ASSERT_NE(slots[0], slots[1]);
+    ASSERT_NE(slots[0], slots[1023]);
+    ASSERT_NE(slots[1], slots[1023]);
+    ASSERT_NE(slots[1022], slots[1023]);
+    for (const auto& c : {Case{-1, 1023}, Case{1024, 0}, Case{2047, 1023}, Case{1, 1}, Case{1023, 1023}, Case{-1023, 1},
+                          Case{-1025, 1023}, Case{1025, 1}, Case{std::numeric_limits<int>::min(), 0},
+                          Case{std::numeric_limits<int>::max(), 1023}})
+        EXPECT_EQ(sample(c.index), slots[(size_t)c.slot]) << c.index;
+
+    // The write position is the ring's next slot, past one turn of 2500 samples.
+    EXPECT_EQ(feeds.scopeWritePosition()(), 2500 % Qorv::ScopeRing::size);
 }
 
 TEST(DisplayFeeds, VoiceCountHasTwoDigitsAndReadsThePublishedCount)
@@ -268,7 +291,17 @@ TEST(DisplayFeeds, TextFeedsOfTheLayoutRows)
     QORVAudioProcessor p;
     ProcessorFeeds feeds(p);
     using Qorv::Layout::Feed;
-    EXPECT_EQ(feeds.textFeed(Feed::presetName)(), p.getPresetManager().getCurrentPresetName());
+    // The preset name follows the sound: the first entry at start, a name a restored state carries, an entry picked
+    // from the list.
+    auto& presets = p.getPresetManager();
+    const auto presetName = feeds.textFeed(Feed::presetName);
+    EXPECT_EQ(presetName(), "INIT");
+    presets.setCurrentPresetName("Night Drive");
+    EXPECT_EQ(presetName(), "Night Drive");
+    ASSERT_GT(presets.presets.size(), 2u);
+    ASSERT_TRUE(presets.selectPreset(2));
+    EXPECT_EQ(presetName(), presets.presets[2].name);
+    EXPECT_NE(presetName(), "INIT");
     EXPECT_EQ(feeds.textFeed(Feed::voiceCount)(), "00");
     EXPECT_EQ(feeds.textFeed(Feed::tempo)(), "120");
     for (auto notText :

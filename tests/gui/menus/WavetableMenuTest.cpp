@@ -83,11 +83,6 @@ TEST_F(WavetableMenu, MenuListsTheTablesTicksTheCurrentOneAndWritesAChoiceAsOneG
 TEST_F(WavetableMenu, OnlyTheReachableTablesCanBeChosenOrSteppedTo)
 {
     const auto names = numberedNames(70);
-    const auto items = itemsOf(Qorv::Menus::buildWavetableMenu(names, 63));
-    ASSERT_EQ(items.size(), 70u);
-    for (int i = 0; i < 70; ++i)
-        EXPECT_EQ(items[(size_t)i], item(i + 1, names[i], i < 64, i == 63));
-
     struct Case
     {
         int current, step, bankSize, expected;

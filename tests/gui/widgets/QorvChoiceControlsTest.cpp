@@ -91,7 +91,7 @@ TEST_F(ChoiceControls, TooltipNamesTheChoiceOnlyForAValidIndex)
     EXPECT_EQ(makeChoiceButton(tree(), "noise_color", 1)->getTooltip(), "Noise Color: Pink");
     EXPECT_EQ(makeChoiceButton(tree(), "noise_color", 3)->getTooltip(), "Noise Color");
     EXPECT_EQ(makeChoiceButton(tree(), "noise_color", -1)->getTooltip(), "Noise Color");
-    EXPECT_EQ(makeFilterTypeDropdown(tree(), Qorv::choiceLabels<Qorv::FilterType>())->getTooltip(), "Filter Type");
+    EXPECT_EQ(QorvDropdown(tree(), "filter_type", Qorv::choiceLabels<Qorv::FilterType>()).getTooltip(), "Filter Type");
 }
 
 TEST_F(ChoiceControls, AnIdentifierWithoutParameterBindsNothing)
@@ -152,7 +152,7 @@ TEST_F(ChoiceControls, MenuResultSetsTheEntryAsOneGesture)
         SCOPED_TRACE(c.result);
         set("filter_type", 2.0f);
         set("lfo1_shape", 2.0f);
-        auto dropdown = makeFilterTypeDropdown(tree(), Qorv::choiceLabels<Qorv::FilterType>());
+        auto dropdown = std::make_unique<QorvDropdown>(tree(), "filter_type", Qorv::choiceLabels<Qorv::FilterType>());
         auto wave = makeLfoShapeDropdown(tree(), "lfo1_shape", Qorv::choiceLabels<Qorv::LfoShape>(), {});
         HostLog filterLog(parameter("filter_type")), shapeLog(parameter("lfo1_shape"));
 

@@ -65,7 +65,8 @@ const std::vector<Control>& everyKind()
          {0, 0, 58, 14},
          7.0f},
         {"toggle",
-         [](Tree& t, const juce::String& id, const Pictures&) { return makeToggleButton(t, id); },
+         [](Tree& t, const juce::String& id, const Pictures&)
+         { return makeToggleButtonWithValues(t, id, juce::Colours::red, 0.5f, 0.0f, 1.0f); },
          "lfo1_sync_enabled",
          {0, 0, 50, 24},
          1.0f},
@@ -181,8 +182,7 @@ TEST(QorvControls, EveryControlOfTheLayoutBindsToItsParameter)
                     makeToggleButtonWithValues(tree, id, juce::Colour(a.colour), a.threshold, a.offValue, a.onValue);
                 break;
             case Widget::Led:
-                control = id == "ring_enabled" ? makeRingLed(tree)
-                                               : std::make_unique<QorvLed>(tree, id, juce::Colour(a.colour));
+                control = std::make_unique<QorvLed>(tree, id, juce::Colour(a.colour));
                 break;
             default:
                 continue;
@@ -201,7 +201,7 @@ TEST(QorvControls, EveryControlOfTheLayoutBindsToItsParameter)
 TEST(QorvActionButton, ALeftPressCallsBackOnceAndTheMenuButtonNever)
 {
     int calls = 0;
-    auto button = makeWavetableStepButton([&calls] { ++calls; });
+    auto button = std::make_unique<QorvActionButton>([&calls] { ++calls; });
     button->setBounds(0, 0, 13, 14);
     click(*button, 6.0f, 7.0f, rightButton);
     doubleClick(*button, 6.0f, 7.0f, rightButton);
@@ -264,7 +264,8 @@ TEST(QorvControls, ModeAttachmentsCallTheEditorWithThePlainMode)
 TEST(QorvControls, ChangesFromOtherThreadsReachControlsOnTheMessageThread)
 {
     QORVAudioProcessor processor;
-    auto toggle = makeToggleButton(processor.getParameterTree(), "lfo2_sync_enabled");
+    auto toggle = makeToggleButtonWithValues(processor.getParameterTree(), "lfo2_sync_enabled", juce::Colours::red,
+                                             0.5f, 0.0f, 1.0f);
     toggle->setBounds(0, 0, 50, 24);
     std::thread([&] { param(processor, "lfo2_sync_enabled").setValueNotifyingHost(1.0f); }).join();
     EXPECT_FALSE(toggle->isOn());

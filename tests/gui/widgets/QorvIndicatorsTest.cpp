@@ -1,6 +1,7 @@
 #include "gui/widgets/QorvIndicators.h"
 
 #include "gui/widgets/LiveWidgetTestSupport.h"
+#include "support/OffscreenWindow.h"
 
 #include <cmath>
 #include <limits>
@@ -49,10 +50,23 @@ TEST_F(Indicators, TextDisplayPollsAtItsRateAndRepaintsOnlyOnChange)
     display.setBounds(0, 0, 40, 20);
     EXPECT_EQ(display.getShownText(), "120"); // read at construction, before the first tick
     EXPECT_GT(countPixels(snapshot(display), {0, 0, 40, 20}, green), 5);
+
+    // In a window, as the editor shows it: ticks that read the same text ask for no frame, a new text for one.
+    OffscreenWindow window(display);
+    auto& peer = window.peer();
+    peer.paintPendingAreas();
+    for (int i = 0; i < 3; ++i)
+        display.timerCallback();
+    EXPECT_FALSE(peer.paintPendingAreas());
+    EXPECT_EQ(peer.frames, 1);
     source = "99";
     EXPECT_EQ(display.getShownText(), "120");
     display.timerCallback();
     EXPECT_EQ(display.getShownText(), "99");
+    EXPECT_TRUE(peer.paintPendingAreas());
+    EXPECT_EQ(peer.frames, 2);
+    display.timerCallback();
+    EXPECT_FALSE(peer.paintPendingAreas());
 
     QorvTextDisplay empty(nullptr, red, 12.0f, 10);
     empty.setBounds(0, 0, 40, 20);

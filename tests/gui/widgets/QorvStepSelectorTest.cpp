@@ -50,20 +50,19 @@ TEST(QorvStepSelector, ShowsTheParametersTextOrTheShortSyncLabel)
         float value;
         const char* text;
     };
-    for (const auto& c : {Case{"osc1_semi", false, -7, "-7"}, Case{"drive_type", false, 0, ""},
+    // Without a formatter a choice shows its own name and a number its digits, at the value it holds now (the
+    // default of the drive type is Soft, so Tube and Fold show that the value is followed).
+    for (const auto& c : {Case{"osc1_semi", false, -7, "-7"}, Case{"drive_type", false, 0, "Soft"},
+                          Case{"drive_type", false, 2, "Tube"}, Case{"drive_type", false, 3, "Fold"},
                           Case{"lfo1_rate_sync", true, 12, "1/4"}, Case{"lfo2_rate_sync", true, 19, "1BT"},
                           Case{"delay_sync_rate_l", true, 24, "4B"}, Case{"delay_sync_rate_l", true, 2, "1/64D"}})
     {
-        SCOPED_TRACE(c.id);
+        SCOPED_TRACE(juce::String(c.id) + " " + juce::String(c.value));
         QORVAudioProcessor processor;
         auto selector = c.syncLabels ? makeSyncRateSelector(processor.getParameterTree(), c.id)
                                      : makeStepSelector(processor.getParameterTree(), c.id);
         setPlain(processor, c.id, c.value);
-        // A choice without a formatter shows the choice's own name.
-        const juce::String expected =
-            juce::String(c.text).isEmpty() ? param(processor, c.id).getCurrentValueAsText() : juce::String(c.text);
-        EXPECT_FALSE(expected.isEmpty());
-        EXPECT_EQ(selector->getText(), expected);
+        EXPECT_EQ(selector->getText(), juce::String(c.text));
     }
 }
 

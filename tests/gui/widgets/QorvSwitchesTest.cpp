@@ -54,7 +54,8 @@ TEST(QorvToggleButton, OnAtTheThresholdAndClicksWriteTheOtherValue)
 TEST(QorvToggleButton, OutlinesOnlyWhileOn)
 {
     QORVAudioProcessor processor;
-    auto toggle = makeToggleButton(processor.getParameterTree(), "lfo1_retrigger"); // on by default
+    // On by default.
+    auto toggle = makeToggleButtonWithValues(processor.getParameterTree(), "lfo1_retrigger", red, 0.5f, 0.0f, 1.0f);
     toggle->setBounds(0, 0, 50, 24);
 
     auto snapshot = render(*toggle);
@@ -73,7 +74,7 @@ TEST(QorvToggleButton, OutlinesOnlyWhileOn)
 TEST(QorvLed, LitIsAGlowWithABrightCoreAndOffDrawsNothing)
 {
     QORVAudioProcessor processor;
-    auto led = makeRingLed(processor.getParameterTree());
+    auto led = std::make_unique<QorvLed>(processor.getParameterTree(), "ring_enabled", red);
     EXPECT_EQ(led->getComponentID(), "ring_enabled");
     led->setBounds(0, 0, 18, 15);
     EXPECT_FALSE(led->isLit());
