@@ -13,10 +13,16 @@ bool isUsableFolder(const juce::File& f)
     return path.isNotEmpty() && f != juce::File("/") && f.getParentDirectory() != f;
 }
 
+// juce::File::isAbsolutePath also takes "~/...", which is expanded from $HOME again.
+bool startsAtTheRoot(const juce::String& path)
+{
+    return path.startsWithChar('/');
+}
+
 juce::File homeFromEnvironment()
 {
     const auto home = juce::SystemStats::getEnvironmentVariable("HOME", {});
-    return juce::File::isAbsolutePath(home) && isUsableFolder(juce::File(home)) ? juce::File(home) : juce::File();
+    return startsAtTheRoot(home) && isUsableFolder(juce::File(home)) ? juce::File(home) : juce::File();
 }
 
 juce::File homeFromUserDatabase()
@@ -27,6 +33,21 @@ juce::File homeFromUserDatabase()
     return juce::File::getSpecialLocation(juce::File::tempDirectory);
 }
 } // namespace
+
+juce::File getUserHomeFolder()
+{
+    const auto home = homeFromEnvironment();
+    return home != juce::File() ? home : homeFromUserDatabase();
+}
+
+juce::File getUserConfigFolder()
+{
+    // The XDG base directory rules: an empty or relative $XDG_CONFIG_HOME is ignored.
+    const auto configHome = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+    if (startsAtTheRoot(configHome) && isUsableFolder(juce::File(configHome)))
+        return juce::File(configHome);
+    return getUserHomeFolder().getChildFile(".config");
+}
 
 juce::File getUserDocumentsFolder()
 {
