@@ -117,7 +117,10 @@ TEST(SettingsFile, AFileAtTheEarlierPlaceIsTakenOverOnlyWhileThereIsNone)
         if (c.earlier == Earlier::settings)
             writeSettings(earlier, earlierMappings, false);
         if (c.earlier == Earlier::unreadable)
-            ASSERT_TRUE(earlier.getParentDirectory().createDirectory() && earlier.replaceWithText("not settings <<<"));
+        {
+            ASSERT_TRUE(earlier.getParentDirectory().createDirectory());
+            ASSERT_TRUE(earlier.replaceWithText("not settings <<<"));
+        }
         if (c.presentExists)
             writeSettings(present, presentMappings, true);
         const auto earlierBytes = bytesOf(earlier);
