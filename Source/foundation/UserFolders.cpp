@@ -63,10 +63,16 @@ juce::File getAssetsDirectory(const juce::File& loadedModule)
 {
     // A VST3 bundle carries its own copy next to its module (Contents/<architecture>/QORV.so), so a bundle copied
     // into ~/.vst3 keeps its pictures after the build folder is gone.
-    const auto contents = loadedModule.getParentDirectory().getParentDirectory();
+    const auto moduleFolder = loadedModule.getParentDirectory();
+    const auto contents = moduleFolder.getParentDirectory();
     if (contents.getFileName() == "Contents")
         if (const auto resources = contents.getChildFile("Resources"); resources.isDirectory())
             return resources;
+
+    // An installed standalone (<prefix>/bin/QORV) finds them in <prefix>/share/qorv, wherever the prefix is.
+    if (const auto installed = moduleFolder.getSiblingFile("share").getChildFile("qorv"); installed.isDirectory())
+        return installed;
+
     return juce::File(QORV_ASSETS_DIR);
 }
 

@@ -17,7 +17,8 @@ juce::File getUserConfigFolder();
 juce::File getUserDocumentsFolder();
 
 // The folder of the editor pictures and the factory presets: the Resources folder of the plug-in bundle that holds
-// this module when there is one, otherwise the fixed folder chosen when the program is built (the standalone's).
+// this module when there is one, then share/qorv beside the folder of an installed program, and last the fixed
+// folder chosen when the program is built.
 juce::File getAssetsDirectory();
 juce::File getAssetsDirectory(const juce::File& loadedModule);
 } // namespace Qorv

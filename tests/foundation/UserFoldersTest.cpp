@@ -31,3 +31,21 @@ TEST(UserFolders, ConfigAndHomeFoldersAreNeverTheRoot)
         EXPECT_EQ(Qorv::getUserConfigFolder(), homeFolder.getChildFile(".config")) << home;
     }
 }
+
+TEST(UserFolders, AnInstalledProgramFindsItsAssetsBesideItsOwnFolder)
+{
+    const auto prefix = juce::File("~/prefix");
+    const auto program = prefix.getChildFile("bin").getChildFile("QORV");
+    const auto bundleModule = prefix.getChildFile("lib/vst3/QORV.vst3/Contents/x86_64-linux/QORV.so");
+    const auto fixed = Qorv::getAssetsDirectory(juce::File("/nonexistent/qorv/QORV"));
+
+    EXPECT_EQ(Qorv::getAssetsDirectory(program), fixed); // nothing installed yet: the build's folder
+    ASSERT_TRUE(prefix.getChildFile("share/qorv").createDirectory());
+    EXPECT_EQ(Qorv::getAssetsDirectory(program), prefix.getChildFile("share/qorv"));
+
+    // A bundle reads its own Resources, never the standalone's share folder.
+    const auto resources = prefix.getChildFile("lib/vst3/QORV.vst3/Contents/Resources");
+    ASSERT_TRUE(resources.createDirectory());
+    EXPECT_EQ(Qorv::getAssetsDirectory(bundleModule), resources);
+    prefix.deleteRecursively();
+}
