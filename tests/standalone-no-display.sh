@@ -5,6 +5,7 @@ set -u
 app="$1"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+unset XDG_CONFIG_HOME # the settings file goes under it; keep it in the fresh home
 
 status=0
 for display in unset ":99999"; do

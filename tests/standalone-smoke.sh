@@ -6,6 +6,7 @@ app="$1"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home"
+unset XDG_CONFIG_HOME # the settings file goes under it; keep it in the fresh home
 
 HOME="$home" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
     "$0" & pid=$!

@@ -13,10 +13,16 @@ bool isUsableFolder(const juce::File& f)
     return path.isNotEmpty() && f != juce::File("/") && f.getParentDirectory() != f;
 }
 
+// juce::File::isAbsolutePath also takes "~/...", which is expanded from $HOME again.
+bool startsAtTheRoot(const juce::String& path)
+{
+    return path.startsWithChar('/');
+}
+
 juce::File homeFromEnvironment()
 {
     const auto home = juce::SystemStats::getEnvironmentVariable("HOME", {});
-    return juce::File::isAbsolutePath(home) && isUsableFolder(juce::File(home)) ? juce::File(home) : juce::File();
+    return startsAtTheRoot(home) && isUsableFolder(juce::File(home)) ? juce::File(home) : juce::File();
 }
 
 juce::File homeFromUserDatabase()
@@ -27,6 +33,21 @@ juce::File homeFromUserDatabase()
     return juce::File::getSpecialLocation(juce::File::tempDirectory);
 }
 } // namespace
+
+juce::File getUserHomeFolder()
+{
+    const auto home = homeFromEnvironment();
+    return home != juce::File() ? home : homeFromUserDatabase();
+}
+
+juce::File getUserConfigFolder()
+{
+    // The XDG base directory rules: an empty or relative $XDG_CONFIG_HOME is ignored.
+    const auto configHome = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+    if (startsAtTheRoot(configHome) && isUsableFolder(juce::File(configHome)))
+        return juce::File(configHome);
+    return getUserHomeFolder().getChildFile(".config");
+}
 
 juce::File getUserDocumentsFolder()
 {
@@ -42,10 +63,16 @@ juce::File getAssetsDirectory(const juce::File& loadedModule)
 {
     // A VST3 bundle carries its own copy next to its module (Contents/<architecture>/QORV.so), so a bundle copied
     // into ~/.vst3 keeps its pictures after the build folder is gone.
-    const auto contents = loadedModule.getParentDirectory().getParentDirectory();
+    const auto moduleFolder = loadedModule.getParentDirectory();
+    const auto contents = moduleFolder.getParentDirectory();
     if (contents.getFileName() == "Contents")
         if (const auto resources = contents.getChildFile("Resources"); resources.isDirectory())
             return resources;
+
+    // An installed standalone (<prefix>/bin/QORV) finds them in <prefix>/share/qorv, wherever the prefix is.
+    if (const auto installed = moduleFolder.getSiblingFile("share").getChildFile("qorv"); installed.isDirectory())
+        return installed;
+
     return juce::File(QORV_ASSETS_DIR);
 }
 

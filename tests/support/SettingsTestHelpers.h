@@ -5,8 +5,9 @@
 namespace QorvTest
 {
 // The shared settings file, worked out here rather than asked of the code under test: a framework properties file
-// named "QORV" with the suffix "settings" in the folder "OBRELL Audio/QORV" of the user's application data, which
-// is where the framework keeps a user's properties files on each platform.
+// named "QORV" with the suffix "settings" in the folder "OBRELL Audio/QORV" of the user's application data: the
+// framework's place on macOS and Windows, the XDG configuration folder on Linux (the test main unsets
+// $XDG_CONFIG_HOME, so its default).
 inline juce::File expectedSettingsFile()
 {
 #if JUCE_WINDOWS
@@ -14,7 +15,7 @@ inline juce::File expectedSettingsFile()
 #elif JUCE_MAC
     const auto applicationData = juce::File("~/Library/Application Support");
 #else
-    const auto applicationData = juce::File("~"); // the framework's per-user properties folder here is the home
+    const auto applicationData = juce::File("~/.config");
 #endif
     return applicationData.getChildFile("OBRELL Audio").getChildFile("QORV").getChildFile("QORV.settings");
 }

@@ -2,8 +2,11 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-// The per-user settings file shared by every instance and both deliverables. Each user opens it for one read or
-// write and lets it go again, so every read sees what any other instance wrote last.
+// The per-user settings file shared by every instance and both deliverables: on Linux
+// $XDG_CONFIG_HOME/OBRELL Audio/QORV/QORV.settings (~/.config when the variable is unset). Each user opens it for one
+// read or write and lets it go again, so every read sees what any other instance wrote last. Opening it takes over
+// the file an earlier version left in the home folder when there is none yet, so call it on the message thread,
+// never the audio thread.
 juce::PropertiesFile::Options getSettingsFileOptions();
 
 namespace SettingsKeys

@@ -49,8 +49,12 @@ float normalised(QORVAudioProcessor& p, const juce::String& id)
 class MidiLearn : public ::testing::Test
 {
 protected:
-    void SetUp() override { settingsFile().deleteFile(); }
-    void TearDown() override { settingsFile().deleteFile(); }
+    void SetUp() override { TearDown(); }
+    void TearDown() override
+    {
+        settingsFile().deleteFile();
+        juce::File("~/OBRELL Audio").deleteRecursively(); // where earlier versions kept the file
+    }
 };
 } // namespace
 
@@ -235,6 +239,40 @@ TEST_F(MidiLearn, BindingsPersistAcrossInstancesAndLoadingDoesNotRewrite)
     QORVAudioProcessor second;
     EXPECT_EQ(second.getMidiLearn().getCCForParameter("filter_cutoff"), 74);
     EXPECT_EQ(second.getMidiLearn().getCCForParameter("filter_drive"), 7);
+}
+
+TEST_F(MidiLearn, BindingsLeftInTheHomeFolderByEarlierVersionsAreTakenOverOnce)
+{
+    const auto earlier = juce::File("~/OBRELL Audio/QORV/QORV.settings");
+    {
+        juce::PropertiesFile::Options options;
+        options.millisecondsBeforeSaving = -1;
+        juce::PropertiesFile settings(earlier, options);
+        settings.setValue("midi_learn_mappings", "<MIDI_LEARN><Map param=\"filter_cutoff\" cc=\"74\"/></MIDI_LEARN>");
+        settings.setValue("show_tooltips", false);
+        ASSERT_TRUE(settings.save());
+    }
+    const auto earlierText = earlier.loadFileAsString();
+    ASSERT_FALSE(settingsFile().exists());
+
+    {
+        QORVAudioProcessor p;
+        EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), 74);
+        ASSERT_TRUE(settingsFile().existsAsFile());
+        EXPECT_EQ(settingsFile().loadFileAsString(), earlierText);
+        p.getMidiLearn().assignCC(20, "filter_type");
+    }
+
+    QORVAudioProcessor later;
+    EXPECT_EQ(later.getMidiLearn().getCCForParameter("filter_cutoff"), 74);
+    EXPECT_EQ(later.getMidiLearn().getCCForParameter("filter_type"), 20);
+    EXPECT_EQ(earlier.loadFileAsString(), earlierText);
+
+    // Once taken over, the earlier file no longer counts, even when it changes.
+    earlier.replaceWithText(earlierText.replace("filter_cutoff", "filter_resonance"));
+    QORVAudioProcessor last;
+    EXPECT_EQ(last.getMidiLearn().getCCForParameter("filter_resonance"), -1);
+    EXPECT_EQ(last.getMidiLearn().getCCForParameter("filter_type"), 20);
 }
 
 TEST_F(MidiLearn, TwoInstancesNeverEraseEachOthersBindings)

@@ -1,0 +1,51 @@
+#include "support/EnvironmentTestHelpers.h"
+
+#include "foundation/UserFolders.h"
+
+#include <gtest/gtest.h>
+
+TEST(UserFolders, ConfigFolderFollowsAnAbsoluteXdgConfigHomeOnly)
+{
+    const auto absolute = juce::File("~/elsewhere/config").getFullPathName();
+    const std::vector<std::pair<const char*, juce::File>> cases{
+        {nullptr, juce::File("~/.config")},           {"", juce::File("~/.config")},
+        {"relative/config", juce::File("~/.config")}, {"~/config", juce::File("~/.config")},
+        {absolute.toRawUTF8(), juce::File(absolute)},
+    };
+    for (const auto& [value, expected] : cases)
+    {
+        const QorvTest::ScopedEnvironmentVariable xdg("XDG_CONFIG_HOME", value);
+        EXPECT_EQ(Qorv::getUserConfigFolder(), expected) << (value == nullptr ? "unset" : value);
+    }
+}
+
+TEST(UserFolders, ConfigAndHomeFoldersAreNeverTheRoot)
+{
+    const QorvTest::ScopedEnvironmentVariable xdg("XDG_CONFIG_HOME", nullptr);
+    for (const char* home : {"", "/", "relative/home"})
+    {
+        const QorvTest::ScopedEnvironmentVariable scopedHome("HOME", home);
+        const auto homeFolder = Qorv::getUserHomeFolder();
+        EXPECT_TRUE(homeFolder.getFullPathName().startsWithChar('/')) << home;
+        EXPECT_NE(homeFolder, juce::File("/")) << home;
+        EXPECT_EQ(Qorv::getUserConfigFolder(), homeFolder.getChildFile(".config")) << home;
+    }
+}
+
+TEST(UserFolders, AnInstalledProgramFindsItsAssetsBesideItsOwnFolder)
+{
+    const auto prefix = juce::File("~/prefix");
+    const auto program = prefix.getChildFile("bin").getChildFile("QORV");
+    const auto bundleModule = prefix.getChildFile("lib/vst3/QORV.vst3/Contents/x86_64-linux/QORV.so");
+    const auto fixed = Qorv::getAssetsDirectory(juce::File("/nonexistent/qorv/QORV"));
+
+    EXPECT_EQ(Qorv::getAssetsDirectory(program), fixed); // nothing installed yet: the build's folder
+    ASSERT_TRUE(prefix.getChildFile("share/qorv").createDirectory());
+    EXPECT_EQ(Qorv::getAssetsDirectory(program), prefix.getChildFile("share/qorv"));
+
+    // A bundle reads its own Resources, never the standalone's share folder.
+    const auto resources = prefix.getChildFile("lib/vst3/QORV.vst3/Contents/Resources");
+    ASSERT_TRUE(resources.createDirectory());
+    EXPECT_EQ(Qorv::getAssetsDirectory(bundleModule), resources);
+    prefix.deleteRecursively();
+}
