@@ -2,6 +2,7 @@
 
 #include "parameters/ParamIDs.h"
 #include "parameters/ParameterChoices.h"
+#include "parameters/SteppedIntParameter.h"
 
 #include <cmath>
 
@@ -206,8 +207,8 @@ std::unique_ptr<juce::RangedAudioParameter> ParameterSpec::createParameter() con
     switch (kind)
     {
         case Kind::Int:
-            return std::make_unique<juce::AudioParameterInt>(parameterID, name, (int)minimum, (int)maximum,
-                                                             (int)defaultValue);
+            return std::make_unique<SteppedIntParameter>(parameterID, name, (int)minimum, (int)maximum,
+                                                         (int)defaultValue);
         case Kind::Bool:
             return std::make_unique<juce::AudioParameterBool>(parameterID, name, defaultValue > 0.5f);
         case Kind::Choice:

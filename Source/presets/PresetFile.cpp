@@ -81,6 +81,11 @@ juce::File withPresetExtension(const juce::File& chosen)
     return chosen.getSiblingFile(chosen.getFileName() + extension);
 }
 
+bool nameFits(const juce::File& file)
+{
+    return (int)file.getFileNameWithoutExtension().getNumBytesAsUTF8() <= maxNameBytes;
+}
+
 bool write(const juce::ValueTree& state, const juce::File& file)
 {
     if (!state.isValid())
@@ -104,7 +109,8 @@ juce::ValueTree read(const juce::File& file)
     bytes.append("", 1);
     const auto text = juce::String::createStringFromData(bytes.getData(), size);
     const auto xml = parseUntrustedXml(text, maxNestingDepth, (int)maxFileBytes);
-    if (xml == nullptr)
+    // Any other document (a web page saved under the extension, say) is not a preset, whatever it holds.
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(rootType))
         return {};
     return juce::ValueTree::fromXml(*xml);
 }

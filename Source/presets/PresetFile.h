@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <string>
+
 namespace Qorv
 {
 // A preset file is the parameter tree as XML: a root element with one empty "PARAM" element per parameter that
@@ -15,6 +17,18 @@ inline constexpr const char* wildcard = "*.qrvpreset";
 inline constexpr juce::int64 maxFileBytes = 1024 * 1024;
 // Root, parameter and one stray level of wrapping; deeper documents are refused before parsing.
 inline constexpr int maxNestingDepth = 8;
+// The root element of a preset (compared without regard to case); a document with any other root is not one.
+inline constexpr const char* rootType = "QORV";
+
+// The longest preset name, in UTF-8 bytes, that can be saved. A save first writes a temporary file beside the
+// destination, named after the preset plus "_temp", up to eight hex digits and the extension, and most file
+// systems allow 255 bytes for a file name.
+inline constexpr int maxFileNameBytes = 255;
+inline constexpr int maxNameBytes = maxFileNameBytes - (int)std::char_traits<char>::length("_temp") - 8 -
+                                    (int)std::char_traits<char>::length(extension);
+
+// Whether the preset name of a file a save goes to (its name without the extension) fits maxNameBytes.
+bool nameFits(const juce::File& file);
 
 // The file a save goes to: its name unchanged when it already ends in the extension (any letter case), else the
 // name with the extension appended.
@@ -25,7 +39,7 @@ juce::File withPresetExtension(const juce::File& chosen);
 bool write(const juce::ValueTree& state, const juce::File& file);
 
 // The document's root as a tree, or an invalid tree when the path is not a regular file, the file is larger than
-// maxFileBytes, nested deeper than maxNestingDepth or not well-formed XML.
+// maxFileBytes, nested deeper than maxNestingDepth, not well-formed XML or its root is not rootType.
 juce::ValueTree read(const juce::File& file);
 
 // The preset files directly inside a folder (no sub-folders, nothing but regular files), sorted by name without

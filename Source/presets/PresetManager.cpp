@@ -155,6 +155,7 @@ bool PresetManager::selectPreset(int index)
     if (!presets[(size_t)index].apply(*this))
         return false;
     currentPresetName.clear();
+    currentFile = juce::File();
     currentPresetIndex = index;
     triggerAsyncUpdate();
     return true;
@@ -199,6 +200,55 @@ void PresetManager::setCurrentPresetName(const juce::String& name)
     triggerAsyncUpdate();
 }
 
+PresetManager::CurrentPreset PresetManager::getCurrentPreset() const
+{
+    const juce::ScopedLock sl(lock);
+    CurrentPreset current;
+    current.index = currentPresetIndex.load();
+    current.name = getCurrentPresetName();
+    // Only a file of the user folder can be found again by its name; a name set since then stands for itself.
+    if (currentFile.getParentDirectory() == getUserPresetFolder() &&
+        currentPresetName == currentFile.getFileNameWithoutExtension())
+        current.userFileName = currentFile.getFileName();
+    return current;
+}
+
+void PresetManager::restoreCurrentPreset(const CurrentPreset& recorded)
+{
+    const bool indexIsValid = juce::isPositiveAndBelow(recorded.index, (int)presets.size());
+    juce::File file;
+    if (recorded.userFileName.isNotEmpty())
+    {
+        const auto folder = getUserPresetFolder();
+        const auto candidate = folder.getChildFile(recorded.userFileName);
+        // A recorded name that reaches outside the folder ("../x", a path) names no user preset.
+        if (candidate.getParentDirectory() == folder && candidate.getFileName() == recorded.userFileName &&
+            candidate.getFileNameWithoutExtension() == recorded.name && candidate.existsAsFile())
+            file = candidate;
+    }
+
+    const juce::ScopedLock sl(lock);
+    if (file != juce::File())
+    {
+        currentPresetIndex = indexIsValid ? recorded.index : 0;
+        currentPresetName = recorded.name;
+        currentFile = file;
+    }
+    else if (recorded.userFileName.isEmpty() && indexIsValid && presets[(size_t)recorded.index].name == recorded.name)
+    {
+        currentPresetIndex = recorded.index;
+        currentPresetName.clear();
+        currentFile = juce::File();
+    }
+    else
+    {
+        currentPresetIndex = 0;
+        currentPresetName = recorded.name;
+        currentFile = juce::File();
+    }
+    triggerAsyncUpdate();
+}
+
 const juce::String& PresetManager::getPresetName(int index) const
 {
     return juce::isPositiveAndBelow(index, (int)presets.size()) ? presets[(size_t)index].name : emptyStringFallback();
@@ -213,10 +263,8 @@ const juce::String& PresetManager::getPresetCategory(int index) const
 bool PresetManager::loadPresetFile(const juce::File& file)
 {
     const auto state = PresetFile::read(file);
-    if (!state.isValid())
-        return false;
-    applyState(state);
-    return true;
+    // A file that sets nothing (every value unusable) has loaded nothing, as "INIT" would have.
+    return state.isValid() && applyState(state) > 0;
 }
 
 bool PresetManager::loadUserPreset(const juce::File& file)
@@ -227,8 +275,10 @@ bool PresetManager::loadUserPreset(const juce::File& file)
         return false;
 
     const juce::ScopedLock sl(lock);
-    applyState(state);
+    if (applyState(state) == 0)
+        return false;
     currentPresetName = file.getFileNameWithoutExtension();
+    currentFile = file;
     triggerAsyncUpdate();
     return true;
 }
@@ -250,6 +300,8 @@ bool PresetManager::saveUserPreset(const juce::File& chosen)
     if (chosen == juce::File())
         return false;
     const auto file = PresetFile::withPresetExtension(chosen);
+    if (!PresetFile::nameFits(file))
+        return false;
     file.getParentDirectory().createDirectory();
 
     // Under the lock, so that a preset being applied on another thread is never saved half-way.
@@ -257,6 +309,7 @@ bool PresetManager::saveUserPreset(const juce::File& chosen)
     if (!PresetFile::write(apvts.copyState(), file))
         return false;
     currentPresetName = file.getFileNameWithoutExtension();
+    currentFile = file;
     scanUserPresets();
     triggerAsyncUpdate();
     return true;

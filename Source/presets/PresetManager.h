@@ -90,14 +90,30 @@ public:
     void setCurrentPresetName(const juce::String& name);
     const juce::String& getPresetCategory(int index) const;
 
+    // What a saved state records of the current preset: the list entry (the host's program, where steps start),
+    // the shown name and, while that name is a file of the user preset folder, the file's name.
+    struct CurrentPreset
+    {
+        int index = -1; // -1: not recorded
+        juce::String name;
+        juce::String userFileName;
+    };
+    CurrentPreset getCurrentPreset() const;
+    // Makes a recorded preset current again without applying anything (the parameters come with the state). The
+    // recorded entry must still carry the recorded name, the recorded user file must still be in the user folder;
+    // otherwise, and for a record without an index, the name is shown over "INIT": nothing is ticked, steps start
+    // from "INIT" and the host reads program 0.
+    void restoreCurrentPreset(const CurrentPreset& recorded);
+
     // Applies a preset file over the current values; false (and nothing changed) when it is missing, not a regular
-    // file, too large, too deeply nested or malformed.
+    // file, too large, too deeply nested, malformed, not a preset document or sets no parameter at all.
     bool loadPresetFile(const juce::File& file);
     // Loads a file and, only when that succeeded, shows its name as the current preset. The index is kept.
     bool loadUserPreset(const juce::File& file);
     bool loadUserPresetByIndex(int index);
     // Writes the current parameters to the file (the preset extension added when missing, its folder created) and,
-    // only when the write succeeded, shows the file's name and rescans the user folder.
+    // only when the write succeeded, shows the file's name and rescans the user folder. A name longer than
+    // PresetFile::maxNameBytes is refused before anything is written.
     bool saveUserPreset(const juce::File& chosen);
 
     // Rebuilds the user preset list from the user folder, sorted by name without regard to case.
@@ -122,6 +138,8 @@ private:
     std::vector<UserPreset> userPresets;
     juce::ValueTree defaultState;
     juce::String currentPresetName;
+    // The file whose name is shown, after a load or a save; empty after a selection.
+    juce::File currentFile;
     juce::ListenerList<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE(PresetManager)

@@ -169,7 +169,8 @@ TEST_F(FuzzRegression, ExponentsTooLongToReadAreNoNumber)
         QorvTest::presetText({{"filter_cutoff", "1e9999999999"}, {"master_volume", "-1e99999999999"}});
     restore(p, stateBlob(document));
     expectUnchanged();
-    EXPECT_TRUE(p.getPresetManager().loadPresetFile(folder.write("exponent.qrvpreset", document)));
+    // Nothing in it is usable, so the file loads nothing and says so.
+    EXPECT_FALSE(p.getPresetManager().loadPresetFile(folder.write("exponent.qrvpreset", document)));
     expectUnchanged();
 }
 

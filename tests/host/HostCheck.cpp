@@ -1,6 +1,7 @@
 // Loads the QORV VST3 bundle through JUCE's VST3 hosting code and checks what a host sees: the plug-in's name and
 // kind, its parameters, buses, programs, state, that it renders finite audio from MIDI and that a note sounds in
-// tune. With --restore-exact it checks instead that a saved state brings back every parameter's exact value.
+// tune. With --restore-exact it checks instead that a saved state brings back every parameter's exact value; with
+// --programs that a program change and a state restore the host asks for reach it as changed values, not as edits.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -201,16 +202,219 @@ void checkStateRestoresEveryParameterExactly(juce::AudioPluginInstance& instance
     instance.getStateInformation(again);
     check(again == state, "saving right after a restore gives the same state");
 }
+
+// What the host hears from the plug-in: gestures, and value changes per parameter. When the plug-in asks the host
+// to read every value again, JUCE's host re-reads each of its parameters once and notifies its listeners of each,
+// the wrapper's bypass parameter too, which nothing else moves here; any value change of a parameter beyond that
+// count is an edit the plug-in reported.
+struct HostEars : juce::AudioProcessorListener
+{
+    HostEars(int numParameters, int bypassIndex) : heard((size_t)numParameters, 0), bypass(bypassIndex) {}
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+    {
+        if (juce::isPositiveAndBelow(index, (int)heard.size()))
+            ++heard[(size_t)index];
+    }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    void reset()
+    {
+        std::fill(heard.begin(), heard.end(), 0);
+        gestures = 0;
+    }
+    int rereads() const { return heard[(size_t)bypass]; }
+    // Edits of the parameters before the bypass, the synthesizer's own.
+    int edits() const
+    {
+        int extra = 0;
+        for (int i = 0; i < bypass; ++i)
+            extra += std::max(0, heard[(size_t)i] - rereads());
+        return extra;
+    }
+
+    std::vector<int> heard;
+    const int bypass;
+    int gestures = 0;
+};
+
+juce::Array<juce::AudioProcessorParameter*> synthParameters(juce::AudioPluginInstance& instance)
+{
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+    for (auto* parameter : instance.getParameters())
+    {
+        if (parameter == instance.getBypassParameter())
+            break;
+        parameters.add(parameter);
+    }
+    return parameters;
+}
+
+std::vector<float> hostValues(const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    std::vector<float> values;
+    for (auto* parameter : parameters)
+        values.push_back(parameter->getValue());
+    return values;
+}
+
+void processOneBlock(juce::AudioPluginInstance& instance)
+{
+    juce::AudioBuffer<float> buffer(2, hostBlock);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    instance.processBlock(buffer, midi);
+    pumpMessages();
+}
+
+// What the plug-in itself holds, as the host reads it after a save and a restore of its state.
+std::vector<float> pluginValues(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation(state);
+    instance.setStateInformation(state.getData(), (int)state.getSize());
+    pumpMessages();
+    return hostValues(synthParameters(instance));
+}
+
+int countDifferences(const juce::Array<juce::AudioProcessorParameter*>& parameters, const std::vector<float>& got,
+                     const std::vector<float>& expected, const char* what)
+{
+    int differences = 0;
+    for (int i = 0; i < parameters.size(); ++i)
+        if (got[(size_t)i] != expected[(size_t)i] && ++differences <= 5)
+            std::cout << std::setprecision(9) << "  " << what << ": " << parameters[i]->getName(100) << " reads "
+                      << got[(size_t)i] << ", expected " << expected[(size_t)i] << std::endl;
+    return differences;
+}
+
+// A program the host picks and a state it restores are the host's own doing: the plug-in reports no edit and no
+// gesture for them, only that every value changed, and every value the host reads afterwards is the program's or
+// the state's. A host that heard edits would record them as the user's and replay them over a reloaded project.
+void checkProgramsAndRestoresAreNotEdits(juce::AudioPluginFormat& format, const juce::PluginDescription& description)
+{
+    juce::String error;
+    auto reference = format.createInstanceFromDescription(description, hostRate, hostBlock, error);
+    auto instance = format.createInstanceFromDescription(description, hostRate, hostBlock, error);
+    if (reference == nullptr || instance == nullptr)
+    {
+        check(false, "two instances created: " + error);
+        return;
+    }
+    constexpr int program = 5;
+    check(instance->getNumPrograms() > program, "the plug-in lists programs");
+    for (auto* i : {reference.get(), instance.get()})
+    {
+        i->setPlayConfigDetails(0, 2, hostRate, hostBlock);
+        i->prepareToPlay(hostRate, hostBlock);
+    }
+
+    // The values of the program, as a fresh instance holds them.
+    reference->setCurrentProgram(program);
+    pumpMessages();
+    processOneBlock(*reference);
+    const auto programValues = pluginValues(*reference);
+
+    // The other instance starts elsewhere: every parameter moved by the host, off the program's values.
+    const auto parameters = synthParameters(*instance);
+    juce::Random random(5);
+    for (auto* parameter : parameters)
+        parameter->setValueNotifyingHost(random.nextFloat());
+    pumpMessages();
+    processOneBlock(*instance);
+
+    HostEars ears(instance->getParameters().size(), parameters.size());
+    instance->addListener(&ears);
+    instance->setCurrentProgram(program);
+    pumpMessages();
+    std::cout << "program change: " << ears.edits() << " edits, " << ears.gestures << " gestures, " << ears.rereads()
+              << " re-reads" << std::endl;
+    check(ears.edits() == 0, juce::String(ears.edits()) + " edits reported during the host's program change");
+    check(ears.gestures == 0, juce::String(ears.gestures) + " gestures reported during the host's program change");
+    check(ears.rereads() > 0, "the host is told to read every value again after the program change");
+    check(countDifferences(parameters, hostValues(parameters), programValues, "after the program change") == 0,
+          "the host reads every parameter at the program's value");
+    check(instance->getCurrentProgram() == program,
+          "the host reads program " + juce::String(program) + ", got " + juce::String(instance->getCurrentProgram()));
+    processOneBlock(*instance);
+    check(countDifferences(parameters, pluginValues(*instance), programValues, "the plug-in after a block") == 0,
+          "the plug-in holds the program's values after the host's next block");
+
+    // The user's edits on top of the program, saved; the host then picks another program and the saved one again
+    // before it restores the state, as Ardour does when it reopens a session.
+    parameters[45]->setValueNotifyingHost(0.125f);
+    parameters[3]->setValueNotifyingHost(0.875f);
+    pumpMessages();
+    processOneBlock(*instance);
+    // The state's values as the plug-in holds them (a value the host set may sit a bit off on the plug-in's side).
+    const auto savedValues = pluginValues(*instance);
+    juce::MemoryBlock saved;
+    instance->getStateInformation(saved);
+
+    instance->setCurrentProgram(2);
+    pumpMessages();
+    instance->setCurrentProgram(program);
+    pumpMessages();
+    ears.reset();
+    instance->setStateInformation(saved.getData(), (int)saved.getSize());
+    pumpMessages();
+    std::cout << "state restore: " << ears.edits() << " edits, " << ears.gestures << " gestures, " << ears.rereads()
+              << " re-reads" << std::endl;
+    check(ears.edits() == 0, juce::String(ears.edits()) + " edits reported during the state restore");
+    check(ears.gestures == 0, juce::String(ears.gestures) + " gestures reported during the state restore");
+    check(countDifferences(parameters, hostValues(parameters), savedValues, "after the restore") == 0,
+          "the host reads every parameter at the state's value");
+    processOneBlock(*instance);
+    check(countDifferences(parameters, pluginValues(*instance), savedValues, "the restored plug-in after a block") == 0,
+          "the user's edits survive the reopening");
+
+    // A restore brings back the program the state was saved on.
+    instance->setCurrentProgram(9);
+    pumpMessages();
+    instance->setStateInformation(saved.getData(), (int)saved.getSize());
+    pumpMessages();
+    check(instance->getCurrentProgram() == program, "after a restore the host reads program " + juce::String(program) +
+                                                        ", got " + juce::String(instance->getCurrentProgram()));
+
+    instance->removeListener(&ears);
+    for (auto* i : {reference.get(), instance.get()})
+        i->releaseResources();
+}
+
+// Whole-number parameters reach the host with their steps, so it draws them as stepped controls and lanes.
+void checkWholeNumberParametersHaveSteps(juce::AudioPluginInstance& instance)
+{
+    const std::vector<std::pair<const char*, int>> wholeNumbers{
+        {"OSC 1 Unison Voices", 8}, {"OSC 1 Octave", 5}, {"OSC 1 Semi", 25},       {"OSC 1 WT Table", 64},
+        {"OSC 2 Unison Voices", 8}, {"OSC 2 Octave", 5}, {"OSC 2 Semi", 25},       {"OSC 2 WT Table", 64},
+        {"Sub Octave", 3},          {"Voices", 16},      {"Pitch Bend Range", 24}, {"Chorus Voices", 3},
+    };
+    for (const auto& [name, steps] : wholeNumbers)
+    {
+        const juce::AudioProcessorParameter* found = nullptr;
+        for (auto* parameter : instance.getParameters())
+            if (parameter->getName(100) == name)
+                found = parameter;
+        check(found != nullptr, juce::String("the host sees ") + name);
+        if (found != nullptr)
+            check(found->isDiscrete() && found->getNumSteps() == steps,
+                  juce::String(name) + " has " + juce::String(steps) + " steps, the host sees " +
+                      juce::String(found->isDiscrete() ? found->getNumSteps() : 0));
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cout << "usage: qorv_vst3_host_check <path to QORV.vst3> [--restore-exact]" << std::endl;
+        std::cout << "usage: qorv_vst3_host_check <path to QORV.vst3> [--restore-exact | --programs]" << std::endl;
         return 2;
     }
     const bool restoreExactOnly = argc > 2 && juce::String(argv[2]) == "--restore-exact";
+    const bool programsOnly = argc > 2 && juce::String(argv[2]) == "--programs";
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     juce::VST3PluginFormat format;
@@ -242,6 +446,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (programsOnly)
+    {
+        instance.reset();
+        checkProgramsAndRestoresAreNotEdits(format, description);
+        std::cout << passed << " passed, " << failed << " failed" << std::endl;
+        return failed == 0 ? 0 : 1;
+    }
+
     if (restoreExactOnly)
     {
         checkStateRestoresEveryParameterExactly(*instance);
@@ -258,6 +470,7 @@ int main(int argc, char** argv)
         check(parameters[85]->getName(100) == "Mod 1 Source", "parameter 85 is Mod 1 Source");
         check(parameters[143]->getName(100) == "Master Pan", "parameter 143 is Master Pan");
     }
+    checkWholeNumberParametersHaveSteps(*instance);
     check(instance->acceptsMidi(), "accepts MIDI");
     check(!instance->producesMidi(), "produces no MIDI");
     // The wrapper publishes a program list only when there is more than one program.

@@ -214,6 +214,12 @@ TEST(ParameterLayout, MatchesTheTableInHostOrder)
                 break;
             case Kind::Int:
                 ASSERT_NE(dynamic_cast<juce::AudioParameterInt*>(p), nullptr);
+                // Hosts draw a whole-number parameter with its steps only when it says it is discrete.
+                EXPECT_TRUE(p->isDiscrete());
+                EXPECT_EQ(p->getNumSteps(), (int)(row.max - row.min) + 1);
+                // Stored automation keeps its meaning: each whole number sits where it always did.
+                for (float v = row.min; v <= row.max; v += 1.0f)
+                    EXPECT_FLOAT_EQ(p->convertTo0to1(v), (v - row.min) / (row.max - row.min));
                 break;
             case Kind::Bool:
                 ASSERT_NE(dynamic_cast<juce::AudioParameterBool*>(p), nullptr);

@@ -66,6 +66,8 @@ TEST_F(PresetFiles, SaveNameGetsTheExtensionUnlessItHasItInAnyCase)
         EXPECT_EQ(Qorv::PresetFile::withPresetExtension(folder.file(typed)).getFileName(), written) << typed;
 }
 
+// A file loads when its root is a preset's and it sets at least one parameter; one that sets nothing has loaded
+// nothing and says so.
 TEST_F(PresetFiles, ReadingTakesDirectChildrenWithIdAndUsableValue)
 {
     struct Case
@@ -74,35 +76,43 @@ TEST_F(PresetFiles, ReadingTakesDirectChildrenWithIdAndUsableValue)
         juce::String text;
         const char* id;
         float expected; // plain value after the load; NAN = the default
+        bool loads;
     };
     using E = ParamEntry;
     const std::vector<Case> cases{
-        {"plain value", presetText({E{"filter_cutoff", "500"}}), "filter_cutoff", 500.0f},
-        {"other root name", presetText({E{"filter_cutoff", "500"}}, "Whatever"), "filter_cutoff", 500.0f},
+        {"plain value", presetText({E{"filter_cutoff", "500"}}), "filter_cutoff", 500.0f, true},
+        {"root in lower case", presetText({E{"filter_cutoff", "500"}}, "qorv"), "filter_cutoff", 500.0f, true},
+        {"other root name", presetText({E{"filter_cutoff", "500"}}, "Whatever"), "filter_cutoff", NAN, false},
+        {"a web page", "<html><PARAM id=\"filter_cutoff\" value=\"500\"/><body>Not found</body></html>",
+         "filter_cutoff", NAN, false},
         {"wrapped a level deeper", "<QORV><GROUP><PARAM id=\"filter_cutoff\" value=\"500\"/></GROUP></QORV>",
-         "filter_cutoff", NAN},
-        {"other child name", "<QORV><P id=\"filter_cutoff\" value=\"500\"/></QORV>", "filter_cutoff", 500.0f},
-        {"choice beyond its last index", presetText({E{"filter_type", "9"}}), "filter_type", 4.0f},
-        {"integer snaps to nearest", presetText({E{"osc1_semi", "2.6"}}), "osc1_semi", 3.0f},
-        {"above the range", presetText({E{"filter_cutoff", "99999"}}), "filter_cutoff", 20000.0f},
-        {"beyond float", presetText({E{"filter_cutoff", "1e300"}}), "filter_cutoff", 20000.0f},
-        {"below float", presetText({E{"filter_cutoff", "-1e300"}}), "filter_cutoff", 20.0f},
-        {"nan", presetText({E{"filter_cutoff", "nan"}}), "filter_cutoff", NAN},
-        {"NaN", presetText({E{"filter_cutoff", "NaN"}}), "filter_cutoff", NAN},
-        {"inf", presetText({E{"filter_cutoff", "inf"}}), "filter_cutoff", NAN},
-        {"-inf", presetText({E{"filter_cutoff", "-inf"}}), "filter_cutoff", NAN},
-        {"no value", presetText({E{"filter_cutoff", nullptr}}), "filter_cutoff", NAN},
-        {"empty value", presetText({E{"filter_cutoff", ""}}), "filter_cutoff", NAN},
-        {"not a number", presetText({E{"filter_cutoff", "loud"}}), "filter_cutoff", NAN},
-        {"empty id", presetText({E{"", "500"}, E{"osc1_level", "0.5"}}), "osc1_level", 0.5f},
-        {"unknown id", presetText({E{"no_such_thing", "1"}, E{"osc1_level", "0.5"}}), "osc1_level", 0.5f},
+         "filter_cutoff", NAN, false},
+        {"other child name", "<QORV><P id=\"filter_cutoff\" value=\"500\"/></QORV>", "filter_cutoff", 500.0f, true},
+        {"choice beyond its last index", presetText({E{"filter_type", "9"}}), "filter_type", 4.0f, true},
+        {"integer snaps to nearest", presetText({E{"osc1_semi", "2.6"}}), "osc1_semi", 3.0f, true},
+        {"above the range", presetText({E{"filter_cutoff", "99999"}}), "filter_cutoff", 20000.0f, true},
+        {"beyond float", presetText({E{"filter_cutoff", "1e300"}}), "filter_cutoff", 20000.0f, true},
+        {"below float", presetText({E{"filter_cutoff", "-1e300"}}), "filter_cutoff", 20.0f, true},
+        {"nan", presetText({E{"filter_cutoff", "nan"}}), "filter_cutoff", NAN, false},
+        {"NaN", presetText({E{"filter_cutoff", "NaN"}}), "filter_cutoff", NAN, false},
+        {"inf", presetText({E{"filter_cutoff", "inf"}}), "filter_cutoff", NAN, false},
+        {"-inf", presetText({E{"filter_cutoff", "-inf"}}), "filter_cutoff", NAN, false},
+        {"every value unusable", presetText({E{"filter_cutoff", "nan"}, E{"osc1_level", "inf"}, E{"amp_attack", "x"}}),
+         "osc1_level", NAN, false},
+        {"no value", presetText({E{"filter_cutoff", nullptr}}), "filter_cutoff", NAN, false},
+        {"empty value", presetText({E{"filter_cutoff", ""}}), "filter_cutoff", NAN, false},
+        {"not a number", presetText({E{"filter_cutoff", "loud"}}), "filter_cutoff", NAN, false},
+        {"one unusable, one usable", presetText({E{"filter_cutoff", "nan"}, E{"osc1_level", "0.5"}}), "osc1_level",
+         0.5f, true},
+        {"empty id", presetText({E{"", "500"}, E{"osc1_level", "0.5"}}), "osc1_level", 0.5f, true},
+        {"unknown id", presetText({E{"no_such_thing", "1"}, E{"osc1_level", "0.5"}}), "osc1_level", 0.5f, true},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         manager.resetToInit();
-        EXPECT_TRUE(manager.loadPresetFile(folder.write("case.qrvpreset", c.text)));
+        EXPECT_EQ(manager.loadPresetFile(folder.write("case.qrvpreset", c.text)), c.loads);
         const float expected = std::isnan(c.expected) ? defaultPlain(processor, c.id) : c.expected;
         EXPECT_NEAR(plainValue(processor, c.id), expected, 1e-3f);
         for (auto* parameter : allParameters(processor))

@@ -110,6 +110,57 @@ TEST_F(PresetManagerTest, FailedUserLoadKeepsNameAndIndex)
     }
 }
 
+// A file that sets nothing is no preset: the shown name (which the project saves) and the index stay.
+TEST_F(PresetManagerTest, UserFilesThatSetNothingFailAndKeepTheName)
+{
+    const std::vector<std::pair<const char*, juce::String>> cases{
+        {"a web page", "<!DOCTYPE html><html><head><title>404</title></head><body><PARAM id=\"filter_cutoff\" "
+                       "value=\"900\"/></body></html>"},
+        {"every value NaN or infinite",
+         presetText({{"filter_cutoff", "nan"}, {"osc1_level", "inf"}, {"amp_attack", "-inf"}})},
+    };
+    for (const auto& [what, text] : cases)
+    {
+        SCOPED_TRACE(what);
+        manager.selectPreset(5);
+        setPlain(processor, "filter_cutoff", 500.0f);
+        EXPECT_FALSE(manager.loadUserPreset(folder.write("Junk.qrvpreset", text)));
+        EXPECT_EQ(manager.getCurrentPresetName(), "ICE_CUTTER");
+        EXPECT_EQ(manager.getCurrentPresetIndex(), 5);
+        EXPECT_NEAR(plainValue(processor, "filter_cutoff"), 500.0f, 0.01f);
+    }
+}
+
+// The temporary file a save writes first is the name plus a suffix; a name that leaves it no room is refused before
+// anything is written. Bytes count, not characters.
+TEST_F(PresetManagerTest, NamesTooLongForTheTemporaryFileAreRefusedUnwritten)
+{
+    const auto dir = Qorv::PresetManager::getUserPresetFolder();
+    const juce::String eAcute = juce::String::fromUTF8("\xc3\xa9");
+    struct Case
+    {
+        const char* what;
+        juce::String name;
+        bool saved;
+    };
+    const std::vector<Case> cases{
+        {"232 bytes", juce::String::repeatedString("a", 232), true},
+        {"233 bytes", juce::String::repeatedString("a", 233), false},
+        {"240 bytes", juce::String::repeatedString("b", 240), false},
+        {"120 two-byte letters", juce::String::repeatedString(eAcute, 120), false},
+        {"116 two-byte letters", juce::String::repeatedString(eAcute, 116), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        dir.deleteRecursively();
+        manager.selectPreset(5);
+        EXPECT_EQ(manager.saveUserPreset(dir.getChildFile(c.name)), c.saved);
+        EXPECT_EQ(dir.findChildFiles(juce::File::findFiles, false).size(), c.saved ? 1 : 0);
+        EXPECT_EQ(manager.getCurrentPresetName(), c.saved ? c.name : juce::String("ICE_CUTTER"));
+    }
+}
+
 // Hosts store program numbers, so the files after the built-ins must come in the same order on every machine.
 TEST_F(PresetManagerTest, FactoryFilesFollowTheBuiltInsSortedByName)
 {

@@ -10,6 +10,7 @@
 #include "parameters/ParamIDs.h"
 #include "parameters/ParameterLayout.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,10 @@ const juce::Identifier valueProperty{"value"};
 const juce::Identifier midiLearnType{"MIDI_LEARN"};
 // The shown preset name, an attribute of the root: readers that do not know it ignore it.
 const juce::Identifier presetNameProperty{"presetName"};
+// Which preset that name is: the list entry (the host's program) and, for a user preset, its file's name. Older
+// states lack them and show their name over "INIT".
+const juce::Identifier presetIndexProperty{"presetIndex"};
+const juce::Identifier presetFileProperty{"presetFile"};
 // Longer names are cut; no preset file name comes near it.
 constexpr int maxPresetNameLength = 256;
 
@@ -37,6 +42,17 @@ void replaceNonFinite(juce::AudioBuffer<float>& buffer)
             if (!std::isfinite(data[i]))
                 data[i] = 0.0f;
     }
+}
+
+Qorv::PresetManager::CurrentPreset readRecordedPreset(const juce::ValueTree& state)
+{
+    Qorv::PresetManager::CurrentPreset recorded;
+    recorded.name = state.getProperty(presetNameProperty).toString().substring(0, maxPresetNameLength);
+    if (const auto index = Qorv::readUntrustedNumber(state.getProperty(presetIndexProperty)))
+        if (*index >= 0.0 && *index < 1.0e6 && *index == std::floor(*index))
+            recorded.index = (int)*index;
+    recorded.userFileName = state.getProperty(presetFileProperty).toString().substring(0, maxPresetNameLength);
+    return recorded;
 }
 } // namespace
 
@@ -145,7 +161,20 @@ int QORVAudioProcessor::getCurrentProgram()
 
 void QORVAudioProcessor::setCurrentProgram(int index)
 {
-    presetManager.selectPreset(index);
+    // Only hosts call this: the program is theirs, not a user's edit, so they hear no parameter change and read
+    // every value again afterwards. The editor selects through the preset manager and is heard as edits.
+    if (juce::isPositiveAndBelow(index, (int)presetManager.presets.size()))
+        hostListeners.runUnreported([this, index] { presetManager.selectPreset(index); });
+}
+
+void QORVAudioProcessor::addListener(juce::AudioProcessorListener* listener)
+{
+    hostListeners.add(listener);
+}
+
+void QORVAudioProcessor::removeListener(juce::AudioProcessorListener* listener)
+{
+    hostListeners.remove(listener);
 }
 
 const juce::String QORVAudioProcessor::getProgramName(int index)
@@ -391,7 +420,11 @@ void QORVAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     for (auto child : state)
         if (auto* parameter = apvts.getParameter(child.getProperty(idProperty).toString()))
             child.setProperty(valueProperty, (double)Qorv::savedPlainValue(*parameter), nullptr);
-    state.setProperty(presetNameProperty, presetManager.getCurrentPresetName(), nullptr);
+    const auto preset = presetManager.getCurrentPreset();
+    state.setProperty(presetNameProperty, preset.name, nullptr);
+    state.setProperty(presetIndexProperty, preset.index, nullptr);
+    if (preset.userFileName.isNotEmpty())
+        state.setProperty(presetFileProperty, preset.userFileName, nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
@@ -424,8 +457,9 @@ void QORVAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     // A root spelt in another case is accepted, but the tree keeps its own type so later saves stay "QORV".
     juce::ValueTree tree(stateType);
     tree.copyPropertiesFrom(loaded, nullptr);
-    // The name belongs to the preset manager, not the parameter tree, whose copies become preset files.
-    tree.removeProperty(presetNameProperty, nullptr);
+    // The preset belongs to the preset manager, not the parameter tree, whose copies become preset files.
+    for (const auto& property : {presetNameProperty, presetIndexProperty, presetFileProperty})
+        tree.removeProperty(property, nullptr);
     for (const auto& child : loaded)
         if (!child.hasType(midiLearnType))
             tree.appendChild(child.createCopy(), nullptr);
@@ -462,10 +496,9 @@ void QORVAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     for (const auto& [parameter, plain] : restored)
         Qorv::restorePlainValue(*parameter, plain);
 
-    // A state saved before names were stored leaves the shown name as it was.
+    // A state saved before names were stored leaves the shown preset as it was.
     if (loaded.hasProperty(presetNameProperty))
-        presetManager.setCurrentPresetName(
-            loaded.getProperty(presetNameProperty).toString().substring(0, maxPresetNameLength));
+        presetManager.restoreCurrentPreset(readRecordedPreset(loaded));
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "core/audio/ScopeRing.h"
 #include "core/midilearn/MidiLearnManager.h"
 #include "core/processor/AbSnapshots.h"
+#include "core/processor/HostListeners.h"
 #include "engine/effects/ChorusUnit.h"
 #include "engine/effects/DelayUnit.h"
 #include "engine/effects/DriveUnit.h"
@@ -43,6 +44,8 @@ public:
     void changeProgramName(int index, const juce::String& newName) override;
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    void addListener(juce::AudioProcessorListener* listener) override;
+    void removeListener(juce::AudioProcessorListener* listener) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -135,6 +138,7 @@ private:
     Qorv::MasterStage masterStage;
 
     EffectParameters params;
+    HostListeners hostListeners{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QORVAudioProcessor)
 };

@@ -134,7 +134,12 @@ void PresetBrowser::openLoadChooser()
 bool PresetBrowser::loadFile(const juce::File& file)
 {
     if (!manager.loadUserPreset(file))
+    {
+        dialogs.tell(juce::MessageBoxIconType::WarningIcon, "Preset not loaded",
+                     "QORV could not load the preset file\n" + file.getFullPathName() +
+                         "\nIt is not a QORV preset or holds no setting QORV can use.");
         return false;
+    }
     notifyProgramChanged(processor);
     return true;
 }

@@ -87,7 +87,8 @@ public:
 
     // Opens the file chooser on the user preset folder; a chosen file goes to loadFile.
     void openLoadChooser();
-    // Loads a preset file and names the current preset after it; false (nothing changed) when it is unusable.
+    // Loads a preset file and names the current preset after it; false (nothing changed, the user told) when it is
+    // unusable.
     bool loadFile(const juce::File& file);
 
 private:

@@ -20,11 +20,25 @@ void PresetSaver::openSaveChooser()
                         *this, owner, [](PresetSaver& self, const juce::File& file) { self.saveAs(file); });
 }
 
+bool PresetSaver::refuseTooLongName(const juce::File& file)
+{
+    if (PresetFile::nameFits(file))
+        return false;
+    // Told before anything is written: the write itself would fail on the temporary file and blame the folder.
+    dialogs.tell(juce::MessageBoxIconType::WarningIcon, "Preset not saved",
+                 "The preset name is too long.\nA name may have at most " + juce::String(PresetFile::maxNameBytes) +
+                     " bytes in UTF-8: that many plain letters, fewer where accented or other letters take two to "
+                     "four bytes each.");
+    return true;
+}
+
 void PresetSaver::saveAs(const juce::File& chosen)
 {
     if (chosen == juce::File())
         return;
     const auto file = PresetFile::withPresetExtension(chosen);
+    if (refuseTooLongName(file))
+        return;
     // The dialog asked about overwriting the file it returned; a different file of the final name was never shown.
     if (file == chosen || !file.exists())
     {
@@ -44,6 +58,8 @@ void PresetSaver::saveAs(const juce::File& chosen)
 
 bool PresetSaver::write(const juce::File& file)
 {
+    if (refuseTooLongName(file))
+        return false;
     if (manager.saveUserPreset(file))
         return true;
     dialogs.tell(juce::MessageBoxIconType::WarningIcon, "Preset not saved",

@@ -27,8 +27,9 @@ public:
     void openSaveChooser();
 
     // Saves to the file for the chosen name: ".qrvpreset" appended unless the name already ends with it in any
-    // letter case ("Pad v1.2" is written as "Pad v1.2.qrvpreset"). When that is not the file the dialog confirmed
-    // and it exists, the user is asked first and nothing is written unless they agree.
+    // letter case ("Pad v1.2" is written as "Pad v1.2.qrvpreset"). A name too long to save is refused with a
+    // message before anything else. When that is not the file the dialog confirmed and it exists, the user is asked
+    // first and nothing is written unless they agree.
     void saveAs(const juce::File& chosen);
 
     // Writes the current sound to exactly this file. On success the preset is named after the file and the user
@@ -36,6 +37,9 @@ public:
     bool write(const juce::File& file);
 
 private:
+    // Tells the user and returns true when the file's preset name is longer than a save can write.
+    bool refuseTooLongName(const juce::File& file);
+
     PresetManager& manager;
     juce::Component& owner;
     Dialogs dialogs;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -286,12 +287,14 @@ TEST(PluginState, ThePresetNameTravelsWithTheStateAndOlderStatesKeepTheShownName
         const char* what;
         juce::MemoryBlock state;
         juce::String shownName;
+        int index; // where steps start and what the host reads
     };
     const std::vector<Case> cases{
-        {"a saved state", blob, "My Pad v1.2"},
+        // A name that is no list entry's and no user file's cannot be found again.
+        {"a saved state", blob, "My Pad v1.2", 0},
         {"a state from before names were kept",
-         blobFromText("<QORV><PARAM id=\"filter_cutoff\" value=\"640\"/></QORV>"), "<as before>"},
-        {"an overlong name", blobFromText("<QORV presetName=\"" + longName + "\"/>"), longName.substring(0, 256)},
+         blobFromText("<QORV><PARAM id=\"filter_cutoff\" value=\"640\"/></QORV>"), "<as before>", 5},
+        {"an overlong name", blobFromText("<QORV presetName=\"" + longName + "\"/>"), longName.substring(0, 256), 0},
     };
     for (const auto& c : cases)
     {
@@ -302,9 +305,10 @@ TEST(PluginState, ThePresetNameTravelsWithTheStateAndOlderStatesKeepTheShownName
 
         EXPECT_EQ(target.getPresetManager().getCurrentPresetName(), c.shownName == "<as before>" ? before : c.shownName)
             << c.what;
-        EXPECT_EQ(target.getPresetManager().getCurrentPresetIndex(), 5) << c.what;
-        // The name lives in the manager; the parameter tree (whose copies become preset files) does not carry it.
-        EXPECT_FALSE(target.getParameterTree().state.hasProperty("presetName")) << c.what;
+        EXPECT_EQ(target.getPresetManager().getCurrentPresetIndex(), c.index) << c.what;
+        // The preset lives in the manager; the parameter tree (whose copies become preset files) does not carry it.
+        for (const auto* property : {"presetName", "presetIndex", "presetFile"})
+            EXPECT_FALSE(target.getParameterTree().state.hasProperty(property)) << c.what << " " << property;
         if (c.shownName != longName.substring(0, 256))
         {
             EXPECT_NEAR(QorvTest::plainValue(target, "filter_cutoff"), 640.0f, 0.05f) << c.what;
@@ -314,4 +318,128 @@ TEST(PluginState, ThePresetNameTravelsWithTheStateAndOlderStatesKeepTheShownName
     auto saved = juce::XmlDocument::parse(stateXml(source));
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->getStringAttribute("presetName"), "My Pad v1.2");
+}
+
+namespace
+{
+struct RestoredPreset
+{
+    int index;
+    juce::String name;
+    bool ticked; // the list entry at the index is ticked in the preset menu: its own name is shown
+    int afterNext;
+};
+
+RestoredPreset restoredPreset(QORVAudioProcessor& p)
+{
+    auto& m = p.getPresetManager();
+    const int index = m.getCurrentPresetIndex();
+    RestoredPreset r{index, m.getCurrentPresetName(), m.getCurrentPresetName() == m.getPresetName(index), -1};
+    EXPECT_EQ(p.getCurrentProgram(), index);
+    m.nextPreset();
+    r.afterNext = m.getCurrentPresetIndex();
+    return r;
+}
+} // namespace
+
+// A reloaded project shows the preset it was saved on, and the display, the menu's tick, the steps and the host's
+// program agree; a preset that cannot be found again (a state from before, a file since deleted, a list that
+// changed) shows its name over "INIT".
+TEST(PluginState, TheSavedPresetIsCurrentAgainWhenItStillExists)
+{
+    const auto userFolder = Qorv::PresetManager::getUserPresetFolder();
+    const auto userFile = userFolder.getChildFile("Warm Pad.qrvpreset");
+    const auto writeUserFile = [&]
+    {
+        userFolder.createDirectory();
+        userFile.replaceWithText("<QORV><PARAM id=\"filter_cutoff\" value=\"900\"/></QORV>");
+    };
+    const auto stateOf = [](const std::function<void(QORVAudioProcessor&)>& prepare)
+    {
+        QORVAudioProcessor source;
+        prepare(source);
+        juce::MemoryBlock blob;
+        source.getStateInformation(blob);
+        return blob;
+    };
+    const auto name5 = QORVAudioProcessor().getPresetManager().getPresetName(5);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock state;
+        std::function<void()> meanwhile;
+        RestoredPreset expected;
+    };
+    writeUserFile();
+    const std::vector<Case> cases{
+        {"a built-in, edited on top",
+         stateOf(
+             [](QORVAudioProcessor& p)
+             {
+                 p.setCurrentProgram(5);
+                 QorvTest::setPlain(p, "filter_cutoff", 640.0f);
+             }),
+         [] {},
+         {5, name5, true, 6}},
+        {"a user preset loaded over entry 7",
+         stateOf(
+             [&](QORVAudioProcessor& p)
+             {
+                 p.setCurrentProgram(7);
+                 p.getPresetManager().loadUserPreset(userFile);
+             }),
+         [] {},
+         {7, "Warm Pad", false, 8}},
+        {"a user preset saved over entry 9",
+         stateOf(
+             [&](QORVAudioProcessor& p)
+             {
+                 p.setCurrentProgram(9);
+                 p.getPresetManager().saveUserPreset(userFile);
+             }),
+         [] {},
+         {9, "Warm Pad", false, 10}},
+        {"a user preset deleted since",
+         stateOf(
+             [&](QORVAudioProcessor& p)
+             {
+                 p.setCurrentProgram(7);
+                 p.getPresetManager().loadUserPreset(userFile);
+             }),
+         [&] { userFile.deleteFile(); },
+         {0, "Warm Pad", false, 1}},
+        {"a state from before presets were identified",
+         blobFromText("<QORV presetName=\"" + name5 + "\"/>"),
+         [] {},
+         {0, name5, false, 1}},
+        {"an entry that carries another name now",
+         blobFromText("<QORV presetName=\"Warm Pad\" presetIndex=\"5\"/>"),
+         [] {},
+         {0, "Warm Pad", false, 1}},
+        {"an index beyond the list",
+         blobFromText("<QORV presetName=\"" + name5 + "\" presetIndex=\"5000\"/>"),
+         [] {},
+         {0, name5, false, 1}},
+        {"a file outside the user folder",
+         blobFromText("<QORV presetName=\"Warm Pad\" presetIndex=\"7\" presetFile=\"../QORV Presets/Warm "
+                      "Pad.qrvpreset\"/>"),
+         [] {},
+         {0, "Warm Pad", false, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        writeUserFile();
+        c.meanwhile();
+        QORVAudioProcessor target;
+        target.setCurrentProgram(3);
+        target.setStateInformation(c.state.getData(), (int)c.state.getSize());
+        const auto restored = restoredPreset(target);
+        EXPECT_EQ(restored.index, c.expected.index);
+        EXPECT_EQ(restored.name, c.expected.name);
+        EXPECT_EQ(restored.ticked, c.expected.ticked);
+        EXPECT_EQ(restored.afterNext, c.expected.afterNext);
+    }
+    userFolder.deleteRecursively();
 }

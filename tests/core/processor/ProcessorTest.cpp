@@ -121,3 +121,72 @@ TEST(UserFolders, AssetsDirectoryIsAFixedAbsolutePath)
     EXPECT_TRUE(juce::File::isAbsolutePath(assets.getFullPathName()));
     EXPECT_TRUE(assets.isDirectory());
 }
+
+namespace
+{
+// What a plug-in wrapper hears from the processor.
+struct HeardByHost : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { ++edits; }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        programChanges += details.programChanged ? 1 : 0;
+    }
+    int edits = 0, gestures = 0, programChanges = 0;
+};
+
+std::vector<float> normalisedValues(QORVAudioProcessor& p)
+{
+    std::vector<float> values;
+    for (auto* parameter : p.getParameters())
+        values.push_back(parameter->getValue());
+    return values;
+}
+} // namespace
+
+// A program the host picks is the host's own doing: a wrapper that heard the parameters move would report them to
+// the host as the user's edits, which hosts record and replay over a restored project. The editor's choice is the
+// user's and is heard as edits.
+TEST(Processor, TheHostsProgramChangeIsNotHeardAsEditsTheEditorsIs)
+{
+    QORVAudioProcessor reference;
+    reference.getPresetManager().selectPreset(5);
+    const auto programFive = normalisedValues(reference);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(QORVAudioProcessor&)> select;
+        bool heardAsEdits;
+    };
+    const std::vector<Case> cases{
+        {"the host's program change", [](QORVAudioProcessor& p) { p.setCurrentProgram(5); }, false},
+        {"the editor's selection", [](QORVAudioProcessor& p) { p.getPresetManager().selectPreset(5); }, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QORVAudioProcessor p;
+        p.getPresetManager().selectPreset(12);
+        HeardByHost host;
+        p.addListener(&host);
+        c.select(p);
+
+        EXPECT_EQ(host.edits > 0, c.heardAsEdits) << host.edits << " edits";
+        EXPECT_EQ(host.gestures, 0);
+        EXPECT_EQ(normalisedValues(p), programFive);
+        EXPECT_EQ(p.getCurrentProgram(), 5);
+        if (!c.heardAsEdits)
+        {
+            EXPECT_GE(host.programChanges, 1) << "the host is told to read the values again";
+        }
+
+        // The host still hears the user's edits afterwards.
+        const int before = host.edits;
+        QorvTest::setPlain(p, "filter_cutoff", 700.0f);
+        EXPECT_EQ(host.edits, before + 1);
+        p.removeListener(&host);
+    }
+}

@@ -247,3 +247,43 @@ TEST_F(PresetMenu, EachSectionKeepsToItsOwnIdRange)
     EXPECT_EQ(builtIns, 9999);
     EXPECT_EQ(users, 89999);
 }
+
+// A file the chooser picked that loads nothing says so, like a failed save, and the shown name stays.
+TEST_F(PresetMenu, BrowsingToAFileThatLoadsNothingTellsTheUser)
+{
+    std::vector<juce::String> told;
+    Qorv::Menus::Dialogs dialogs;
+    dialogs.tell = [&](juce::MessageBoxIconType, const juce::String& title, const juce::String& message)
+    { told.push_back(title + ": " + message); };
+    Qorv::Menus::PresetBrowser telling{processor, manager, editor, dialogs};
+
+    const std::vector<std::pair<const char*, juce::String>> cases{
+        {"a web page", "<html><body><PARAM id=\"osc1_level\" value=\"0.2\"/></body></html>"},
+        {"every value NaN", presetText({{"osc1_level", "nan"}, {"filter_cutoff", "NaN"}})},
+    };
+    for (const auto& [what, text] : cases)
+    {
+        SCOPED_TRACE(what);
+        told.clear();
+        manager.selectPreset(6);
+        const auto file = folder.write("Page.qrvpreset", text);
+        EXPECT_FALSE(telling.loadFile(file));
+        EXPECT_EQ(manager.getCurrentPresetName(), manager.presets[6].name);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].startsWith("Preset not loaded: ")) << told[0];
+        EXPECT_TRUE(told[0].contains(file.getFullPathName())) << told[0];
+    }
+}
+
+// After a project reload the menu ticks the preset the project was saved on.
+TEST_F(PresetMenu, ARestoredStateTicksItsPreset)
+{
+    QORVAudioProcessor source;
+    source.setCurrentProgram(9);
+    juce::MemoryBlock state;
+    source.getStateInformation(state);
+
+    manager.selectPreset(2);
+    processor.setStateInformation(state.getData(), (int)state.getSize());
+    EXPECT_EQ(tickedIds(), std::vector<int>{10});
+}

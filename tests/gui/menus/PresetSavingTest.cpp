@@ -147,3 +147,26 @@ TEST_F(PresetSaving, AFailedSaveKeepsTheNameAndTellsTheUser)
     EXPECT_TRUE(recorder.told[0].message.contains(blocker.getChildFile("Pad.qrvpreset").getFullPathName()));
     EXPECT_FALSE(blocker.getChildFile("Pad.qrvpreset").exists());
 }
+
+// The write would fail on the temporary file (the name plus a suffix) and the message would blame the folder.
+TEST_F(PresetSaving, ANameTooLongToSaveIsRefusedWithTheLengthItMayHave)
+{
+    manager.selectPreset(4);
+    const auto nameBefore = manager.getCurrentPresetName();
+    const auto name = juce::String::repeatedString("x", 240);
+
+    saver.saveAs(userFolder.getChildFile(name));
+    EXPECT_FALSE(saver.write(userFolder.getChildFile(name + ".qrvpreset")));
+
+    EXPECT_EQ(manager.getCurrentPresetName(), nameBefore);
+    EXPECT_TRUE(userFolder.findChildFiles(juce::File::findFilesAndDirectories, true).isEmpty()) << "nothing is written";
+    EXPECT_TRUE(recorder.questions.empty());
+    ASSERT_EQ(recorder.told.size(), 2u);
+    for (const auto& told : recorder.told)
+    {
+        EXPECT_EQ(told.title, "Preset not saved");
+        EXPECT_TRUE(told.message.contains("too long")) << told.message;
+        EXPECT_TRUE(told.message.contains("at most 232 bytes")) << told.message;
+        EXPECT_FALSE(told.message.contains("folder")) << told.message;
+    }
+}
