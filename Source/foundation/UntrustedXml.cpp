@@ -2,15 +2,22 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Qorv
 {
 namespace
 {
+bool isValidUtf8(const char* bytes, size_t numBytes)
+{
+    return numBytes <= (size_t)std::numeric_limits<int>::max() &&
+           juce::CharPointer_UTF8::isValidString(bytes, (int)numBytes);
+}
+
 bool isValidUtf8(const juce::String& text)
 {
     const char* bytes = text.toRawUTF8();
-    return juce::CharPointer_UTF8::isValidString(bytes, (int)std::strlen(bytes));
+    return isValidUtf8(bytes, std::strlen(bytes));
 }
 
 // The declaration stands before the root element; inside it JUCE's parser cannot step over an instruction that text
@@ -149,5 +156,16 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml(const juce::String& text, in
     if (xml == nullptr || !hasUniqueAttributes(*xml))
         return nullptr;
     return xml;
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlBytes(const void* utf8, size_t numBytes, int maxDepth, int maxChars)
+{
+    if (utf8 == nullptr)
+        return nullptr;
+    const auto* bytes = static_cast<const char*>(utf8);
+    numBytes = strnlen(bytes, numBytes);
+    if (!isValidUtf8(bytes, numBytes))
+        return nullptr;
+    return parseUntrustedXml(juce::String::fromUTF8(bytes, (int)numBytes), maxDepth, maxChars);
 }
 } // namespace Qorv

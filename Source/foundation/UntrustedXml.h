@@ -15,6 +15,11 @@ namespace Qorv
 std::unique_ptr<juce::XmlElement> parseUntrustedXml(const juce::String& text, int maxDepth = 16,
                                                     int maxChars = 4 * 1024 * 1024);
 
+// The same for bytes from outside that should be UTF-8 text (a host's saved state): they are checked before they
+// become a juce::String, whose conversion expects valid UTF-8. The text ends at the first NUL.
+std::unique_ptr<juce::XmlElement> parseUntrustedXmlBytes(const void* utf8, size_t numBytes, int maxDepth = 16,
+                                                         int maxChars = 4 * 1024 * 1024);
+
 // The deepest element nesting in the text, counted from its tags (comments, CDATA, declarations skipped).
 int estimateXmlDepth(const juce::String& text);
 } // namespace Qorv

@@ -89,6 +89,23 @@ TEST_F(FuzzRegression, XmlThatIsNotUtf8IsRefused)
     EXPECT_NE(Qorv::parseUntrustedXml(juce::String::fromUTF8("<a b=\"\xc3\xa9\"/>")), nullptr);
 }
 
+// Bytes from a host are checked before they become text: JUCE's conversion expects valid UTF-8. (A conversion before
+// the check would still be refused later, but shows as an assertion in the build with JUCE's checks on.)
+TEST_F(FuzzRegression, BytesThatAreNotUtf8AreRefusedBeforeTheyBecomeText)
+{
+    for (const char* bytes : {"<a>\xff</a>", "<a/>\xc3", "<a>\x80</a>", "<a b=\"\xf0\x9f\"/>", "<a/>\xf7\xbf"})
+        EXPECT_EQ(Qorv::parseUntrustedXmlBytes(bytes, strlen(bytes)), nullptr)
+            << juce::String::toHexString(bytes, (int)strlen(bytes));
+
+    const char accented[] = "<a b=\"\xc3\xa9\"/>";
+    EXPECT_NE(Qorv::parseUntrustedXmlBytes(accented, sizeof(accented) - 1), nullptr);
+    // The length given is the end: a character cut in two by it is not UTF-8.
+    EXPECT_EQ(Qorv::parseUntrustedXmlBytes(accented, 7), nullptr);
+    // So is the first NUL, as for any C string.
+    const char afterNul[] = "<a/>\0\xff";
+    EXPECT_NE(Qorv::parseUntrustedXmlBytes(afterNul, sizeof(afterNul) - 1), nullptr);
+}
+
 // Found by fuzz_preset: a processing instruction inside an element with text after it made JUCE's parser loop.
 TEST_F(FuzzRegression, ProcessingInstructionInsideTheRootIsRefusedWithoutHanging)
 {

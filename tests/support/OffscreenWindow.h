@@ -104,6 +104,10 @@ public:
 
     OffscreenPeer& peer() { return *static_cast<OffscreenPeer*>(getPeer()); }
 
+    // An opaque window fills what its content leaves uncovered; under an opaque content nothing is drawn, as the
+    // framework clips a parent's painting to the part its opaque children do not cover.
+    void paint(juce::Graphics& g) override { g.fillAll(juce::Colours::black); }
+
 private:
     juce::ComponentPeer* createNewPeer(int, void*) override { return new OffscreenPeer(*this); }
 };

@@ -447,8 +447,7 @@ void QORVAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (textBytes > maxStateTextBytes)
         return;
 
-    const auto text = juce::String::fromUTF8(reinterpret_cast<const char*>(bytes + 8), textBytes);
-    const auto xml = Qorv::parseUntrustedXml(text);
+    const auto xml = Qorv::parseUntrustedXmlBytes(bytes + 8, (size_t)textBytes);
     if (xml == nullptr || !xml->getTagName().equalsIgnoreCase(stateType.toString()))
         return;
 

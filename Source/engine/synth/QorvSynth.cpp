@@ -2,12 +2,16 @@
 
 #include "engine/synth/QorvSound.h"
 #include "engine/synth/QorvVoice.h"
+#include "foundation/SafeMath.h"
 #include "parameters/ParamIDs.h"
 
 namespace Qorv
 {
 QorvSynth::QorvSynth()
 {
+    // The framework's synthesiser must know a rate before it renders; a host may ask for a block before it prepares,
+    // and the voices assume 48000 Hz until then. The framework hands each voice added below the same rate.
+    setCurrentPlaybackSampleRate(defaultSampleRate);
     for (int i = 0; i < numVoices; ++i)
         addVoice(new QorvVoice());
     addSound(new QorvSound());

@@ -106,7 +106,7 @@ QorvVoice::QorvVoice()
     random.setSeedRandomly();
     sources[ModSource::Velocity] = 1.0f;
     sources[ModSource::Note] = 0.5f;
-    // Until the processor prepares it (the framework reports a rate of 0 until then) the voice runs at 48000 Hz.
+    // Until the processor prepares it the voice runs at 48000 Hz, the rate its synthesiser also starts with.
     prepareMembers(defaultSampleRate);
 }
 

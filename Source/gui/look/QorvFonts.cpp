@@ -6,25 +6,32 @@ namespace Qorv::Fonts
 {
 namespace
 {
-// Built once per process from the embedded files; FreeType copies the data, so the typefaces are independent of
-// the arrays. Created on first use, so a process that draws no text reads no font.
-struct Typefaces
+// Built from the embedded files on first use, so a process that draws no text reads no font; FreeType copies the
+// data, so the typefaces are independent of the arrays. They go with JUCE's shutdown, as its own typeface cache
+// does: a typeface that outlived it would take its glyphs into the static destructors, after JUCE's leak detector
+// has counted them. A later start of JUCE in the same process (a host loading the plug-in again) builds them anew.
+class Typefaces : private juce::DeletedAtShutdown
 {
+public:
+    Typefaces() = default;
+    ~Typefaces() override { clearSingletonInstance(); }
+
     juce::Typeface::Ptr monoBold = load(QorvFontData::DejaVuSansMonoBold_ttf, QorvFontData::DejaVuSansMonoBold_ttfSize);
     juce::Typeface::Ptr sans = load(QorvFontData::DejaVuSans_ttf, QorvFontData::DejaVuSans_ttfSize);
     juce::Typeface::Ptr sansBold = load(QorvFontData::DejaVuSansBold_ttf, QorvFontData::DejaVuSansBold_ttfSize);
 
+    JUCE_DECLARE_SINGLETON(Typefaces, false)
+
+private:
     static juce::Typeface::Ptr load(const char* data, int size)
     {
         return juce::Typeface::createSystemTypefaceFor(data, (size_t)size);
     }
+
+    JUCE_DECLARE_NON_COPYABLE(Typefaces)
 };
 
-const Typefaces& typefaces()
-{
-    static const Typefaces instance;
-    return instance;
-}
+JUCE_IMPLEMENT_SINGLETON(Typefaces)
 
 juce::Font fontOf(Face face, float height)
 {
@@ -35,7 +42,7 @@ juce::Font fontOf(Face face, float height)
 
 juce::Typeface::Ptr getTypeface(Face face)
 {
-    const auto& t = typefaces();
+    const auto& t = *Typefaces::getInstance();
     switch (face)
     {
         case Face::monoBold:

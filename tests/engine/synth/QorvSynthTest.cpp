@@ -58,6 +58,18 @@ TEST(QorvSynth, PolyStealsTheOldestVoiceBeyondSixteen)
     EXPECT_EQ(notes.count(40), 1u);
 }
 
+// A host may render before it prepares: the framework's synthesiser and every voice then run at 48000 Hz.
+TEST(QorvSynth, RunsAt48kHzUntilPrepared)
+{
+    QORVAudioProcessor p;
+    auto& synth = QorvTest::synth(p);
+    EXPECT_EQ(synth.getSampleRate(), 48000.0);
+    for (int i = 0; i < synth.getNumVoices(); ++i)
+        EXPECT_EQ(synth.getVoice(i)->getSampleRate(), 48000.0) << "voice " << i;
+    play(p, {on(69)});
+    EXPECT_EQ(p.getNumActiveVoices(), 1);
+}
+
 TEST(QorvSynth, VoiceCountLimitsPolyphonyWithTheFrameworksStealingOrder)
 {
     QORVAudioProcessor p;
