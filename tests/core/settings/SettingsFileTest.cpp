@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 void writeSettings(const juce::File& file, const juce::String& mappings, bool tooltips)
@@ -33,11 +35,12 @@ juce::String binding(int controller, const char* parameter)
            "\"/></MIDI_LEARN>";
 }
 
-juce::MemoryBlock bytesOf(const juce::File& file)
+// As a string: two empty memory blocks compare through a null pointer, which the sanitizers report.
+std::string bytesOf(const juce::File& file)
 {
     juce::MemoryBlock bytes;
     file.loadFileAsData(bytes);
-    return bytes;
+    return bytes.isEmpty() ? std::string() : std::string(static_cast<const char*>(bytes.getData()), bytes.getSize());
 }
 } // namespace
 
