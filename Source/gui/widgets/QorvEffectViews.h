@@ -54,6 +54,8 @@ private:
     const std::atomic<float>* rateHz;
     const std::atomic<float>* depth;
     float phase = 0.0f;
+    // What the last repaint was asked for; the depth as read, before its lower limit.
+    float paintedPhase = -1.0f, paintedDepth = -1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvChorusLFOVis)
 };
