@@ -52,6 +52,9 @@ public:
                          t + 2);
     }
 
+    // What the window shows: the frames painted so far.
+    const juce::Image& picture() const { return image; }
+
     int frames = 0;
     juce::int64 paintedPixels = 0;
     // Everything painted so far, for a test that asks where the frames went.

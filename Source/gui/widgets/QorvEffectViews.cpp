@@ -82,9 +82,21 @@ void QorvChorusLFOVis::timerCallback()
     const float shownDepth = readLimited(depth, 0.0f, 1.0f, defaultDepth);
     if (phase == paintedPhase && shownDepth == paintedDepth)
         return;
+    // Only the band the wave sweeps, before and after: most of the screen above and below it stays as it is.
+    repaint(waveArea(paintedDepth).getUnion(waveArea(shownDepth)));
     paintedPhase = phase;
     paintedDepth = shownDepth;
-    repaint();
+}
+
+juce::Rectangle<int> QorvChorusLFOVis::waveArea(float depthRead) const
+{
+    const auto area = inner(*this, 2.0f);
+    // The stroke's half width and its mitered joints stay within 4 pixels of the swing.
+    const float swing = area.getHeight() * 0.4f * juce::jmax(depthRead, 0.15f) + 4.0f;
+    const float middle = area.getHeight() / 2.0f + area.getY();
+    return juce::Rectangle<float>(0.0f, middle - swing, (float)getWidth(), 2.0f * swing)
+        .getSmallestIntegerContainer()
+        .getIntersection(getLocalBounds());
 }
 
 void QorvChorusLFOVis::paint(juce::Graphics& g)

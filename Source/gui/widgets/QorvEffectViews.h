@@ -51,6 +51,9 @@ public:
     float getPhase() const { return phase; }
 
 private:
+    // The rows the wave can cover at a depth as read.
+    juce::Rectangle<int> waveArea(float depthRead) const;
+
     const std::atomic<float>* rateHz;
     const std::atomic<float>* depth;
     float phase = 0.0f;

@@ -35,8 +35,13 @@ protected:
 
     void drawBackdrop(juce::Graphics& g) const
     {
-        if (backdrop.isValid())
-            g.drawImageAt(backdrop, 0, 0);
+        if (!backdrop.isValid())
+            return;
+        // As an image fill of the repainted parts: a plain image draw would first build a coverage table of the
+        // whole copy, however little of it is repainted.
+        const juce::Graphics::ScopedSaveState state(g);
+        g.setTiledImageFill(backdrop, 0, 0, 1.0f);
+        g.fillRect(backdrop.getBounds());
     }
 
 private:

@@ -105,6 +105,27 @@ TEST(LiveViewFrames, MovingViewsRepaintWhatChanged)
     EXPECT_GT(moved.getBottom(), 179); // down to the old one in the middle
     EXPECT_TRUE(scopeWindow.tick().isEmpty());
 
+    // The chorus wave repaints the band it sweeps, and leaves nothing behind outside it.
+    const std::atomic<float> rate{2.0f}, depth{0.3f};
+    auto chorus = std::make_unique<QorvChorusLFOVis>(&rate, &depth);
+    chorus->setBounds(0, 0, 306, 69);
+    chorus->setBackdrop(solidImage(306, 69, juce::Colours::darkblue));
+    auto* chorusView = chorus.get();
+    Ticked chorusWindow(std::move(chorus));
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto band = chorusWindow.tick().getBounds();
+        ASSERT_GT(band.getHeight(), 16) << "tick " << i;
+        ASSERT_LT(band.getHeight(), 40) << "tick " << i;
+    }
+    const auto shown = chorusWindow.window->peer().picture();
+    const auto fresh = render(*chorusView);
+    int stale = 0;
+    for (int y = 0; y < 69; ++y)
+        for (int x = 0; x < 306; ++x)
+            stale += shown.getPixelAt(x, y).getARGB() != fresh.getPixelAt(x, y).getARGB() ? 1 : 0;
+    EXPECT_EQ(stale, 0);
+
     // Between bursts the logo's scan line repaints only the rows it leaves and enters.
     juce::int64 now = 0;
     auto logo = std::make_unique<QorvLogoGlitch>([&] { return now; }, juce::Random(3));
