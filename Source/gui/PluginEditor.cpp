@@ -50,7 +50,7 @@ QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor
     {
         if ((widgets[i] = createWidget(Layout::rows[i])) != nullptr)
             addAndMakeVisible(*widgets[i]);
-        backdropRows[i] = standsAlone(i);
+        backdropRows[i] = dynamic_cast<QorvBackdropView*>(widgets[i].get()) != nullptr && standsAlone(i);
     }
     // The live views tick together, in the frames the window paints anyway.
     viewClock = std::make_unique<QorvViewClock>(*this);
