@@ -39,8 +39,10 @@ fi
 export HOME="$work/home"
 mkdir -p "$HOME"
 
-# On-CPU nanoseconds of every thread of a process, and of its main thread.
-process_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d\n", s }'; }
+# On-CPU nanoseconds of a process (its user and system time, threads that have ended included) and of its main
+# thread (the scheduler's own count, finer than the clock ticks).
+ticks_per_second=$(getconf CLK_TCK)
+process_ns() { awk -v hz="$ticks_per_second" '{ printf "%d\n", ($14 + $15) * 1e9 / hz }' /proc/"$1"/stat; }
 main_ns() { awk '{ print $1 }' /proc/"$1"/task/"$1"/schedstat; }
 
 measure() { # label pid
