@@ -12,7 +12,7 @@ packages=(
     fonts-dejavu-core
     libxsimd-dev
     clang libclang-rt-14-dev llvm
-    xvfb xauth imagemagick
+    xvfb xauth imagemagick xdotool
 )
 
 missing=()

@@ -17,6 +17,7 @@
 #include "gui/widgets/QorvEffectViews.h"
 #include "gui/widgets/QorvIndicators.h"
 #include "gui/widgets/QorvModSlots.h"
+#include "gui/widgets/QorvViewClock.h"
 #include "gui/widgets/QorvVisualisers.h"
 #include "parameters/ParameterChoices.h"
 
@@ -45,8 +46,16 @@ QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor
     addMouseListener(this, true);
 
     for (size_t i = 0; i < Layout::rows.size(); ++i)
+    {
         if ((widgets[i] = createWidget(Layout::rows[i])) != nullptr)
             addAndMakeVisible(*widgets[i]);
+        backdropRows[i] = dynamic_cast<QorvBackdropView*>(widgets[i].get()) != nullptr && standsAlone(i);
+    }
+    // The live views tick together, in the frames the window paints anyway.
+    viewClock = std::make_unique<QorvViewClock>(*this);
+    for (auto& widget : widgets)
+        if (auto* view = dynamic_cast<juce::Timer*>(widget.get()))
+            viewClock->take(*view);
 
     osc1ModeAttachment = attachOscillatorMode("osc1_mode", 1);
     osc2ModeAttachment = attachOscillatorMode("osc2_mode", 2);
@@ -252,13 +261,8 @@ std::unique_ptr<juce::Component> QORVAudioProcessorEditor::createWidget(const La
             widget = makeMeter(feeds.outputLevel(), a.lowDb, a.highDb, colour);
             break;
         case Widget::Oscilloscope:
-        {
-            auto scope = makeOscilloscope(feeds.scopeWritePosition(), feeds.scopeSample());
-            // It stands on the main page's picture and redraws thirty times a second: it draws its own part of it.
-            scope->setBackdrop(pictures[backgroundMain], {0, 0, editorWidth, editorHeight});
-            widget = std::move(scope);
+            widget = makeOscilloscope(feeds.scopeWritePosition(), feeds.scopeSample());
             break;
-        }
         case Widget::LogoGlitch:
             widget = makeLogoGlitch();
             break;
@@ -355,6 +359,55 @@ void QORVAudioProcessorEditor::updatePageVisibility()
     for (size_t i = 0; i < widgets.size(); ++i)
         if (auto* widget = widgets[i].get())
             widget->setVisible(Layout::isShown(Layout::rows[i], showFxPage, osc1Mode, osc2Mode));
+    // The editor's own painting covers it whole (the picture, or black behind the message), unless the picture
+    // lets the window show through.
+    const auto& background = pictures[showFxPage ? backgroundFx : backgroundMain];
+    setOpaque(!background.isValid() || !background.hasAlphaChannel());
+    updateBackdrops();
+}
+
+bool QORVAudioProcessorEditor::standsAlone(size_t row) const
+{
+    // Another widget shown with it, under or over it, would be hidden by its opaque copy or drawn over by it.
+    const auto areaOf = [](const Layout::Row& r)
+    { return juce::Rectangle<int>(r.bounds.x, r.bounds.y, r.bounds.w, r.bounds.h); };
+    const auto& view = Layout::rows[row];
+    const auto shownTogether = [&view](const Layout::Row& other)
+    {
+        for (const bool effects : {false, true})
+            for (const int osc1 : {0, 1})
+                for (const int osc2 : {0, 1})
+                    if (Layout::isShown(view, effects, osc1, osc2) && Layout::isShown(other, effects, osc1, osc2))
+                        return true;
+        return false;
+    };
+    for (size_t i = 0; i < Layout::rows.size(); ++i)
+        if (i != row && areaOf(view).intersects(areaOf(Layout::rows[i])) && shownTogether(Layout::rows[i]))
+            return false;
+    return true;
+}
+
+juce::Image QORVAudioProcessorEditor::paintedUnder(juce::Rectangle<int> area)
+{
+    juce::Image image(juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g(image);
+    g.setOrigin(-area.getPosition());
+    g.reduceClipRegion(area);
+    paint(g);
+    return image;
+}
+
+void QORVAudioProcessorEditor::updateBackdrops()
+{
+    // What the editor paints changes only with the page and the oscillator modes; the views shown then stand on a
+    // copy of it. A view on a see-through editor keeps drawing over the window instead.
+    for (size_t i = 0; i < widgets.size(); ++i)
+    {
+        auto* view = dynamic_cast<QorvBackdropView*>(widgets[i].get());
+        if (view == nullptr || !widgets[i]->isVisible() || !backdropRows[i] || widgets[i]->getBounds().isEmpty())
+            continue;
+        view->setBackdrop(isOpaque() ? paintedUnder(widgets[i]->getBounds()) : juce::Image());
+    }
 }
 
 void QORVAudioProcessorEditor::updateOscillatorSections()
@@ -371,6 +424,7 @@ void QORVAudioProcessorEditor::onOsc1ModeChanged(float plainValue)
 {
     osc1Mode = Qorv::ChoiceSupport::entryOf(plainValue);
     updateOscillatorSections();
+    updateBackdrops();
     // The wavetable panel is part of the editor's own painting.
     repaint();
 }
@@ -379,6 +433,7 @@ void QORVAudioProcessorEditor::onOsc2ModeChanged(float plainValue)
 {
     osc2Mode = Qorv::ChoiceSupport::entryOf(plainValue);
     updateOscillatorSections();
+    updateBackdrops();
     repaint();
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class QORVAudioProcessor;
+class QorvViewClock;
 
 namespace Qorv::Menus
 {
@@ -93,6 +94,10 @@ private:
     std::unique_ptr<juce::ParameterAttachment> attachOscillatorMode(const juce::String& id, int oscillator);
     void updatePageVisibility();
     void updateOscillatorSections();
+    // Hands each live view shown that no other widget overlaps a copy of what the editor paints under it.
+    void updateBackdrops();
+    bool standsAlone(size_t row) const;
+    juce::Image paintedUnder(juce::Rectangle<int> area);
     const juce::Image* picture(Picture which) const { return &pictures[(size_t)which]; }
 
     // Header actions: each hands over to the menu unit that owns the behaviour.
@@ -115,6 +120,10 @@ private:
     // One widget per layout row, in the table's order (the master volume knob first); declared after the pictures
     // the widgets point to, so that they go first.
     std::array<std::unique_ptr<juce::Component>, Qorv::Layout::numRows> widgets;
+    // The rows whose live view may stand on an opaque copy of the editor's painting: no other widget overlaps them.
+    std::array<bool, Qorv::Layout::numRows> backdropRows{};
+    // Ticks the widgets' live views; it goes before them.
+    std::unique_ptr<QorvViewClock> viewClock;
     std::unique_ptr<juce::ParameterAttachment> osc1ModeAttachment, osc2ModeAttachment;
     int osc1Mode = 0, osc2Mode = 0;
     // The menus, dialogs and tooltips of the header, in the order the constructor builds them. They are

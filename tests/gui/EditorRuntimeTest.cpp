@@ -142,6 +142,39 @@ TEST(EditorRuntime, WhileNotesPlayFramesKeepComingAndCoverOnlyTheLiveWidgets)
     }
 }
 
+// With nothing playing, the open editor asks for frames only where something animates on its own: the logo's scan
+// line, and on the effects page the chorus wave at its rate. A flat scope, meters at their floor, a heartbeat at rest
+// and an idle CPU bar ask for none.
+TEST(EditorRuntime, AnIdleEditorRepaintsOnlyWhatAnimatesOnItsOwn)
+{
+    QORVAudioProcessor processor;
+    processor.prepareToPlay(48000.0, 512);
+    QORVAudioProcessorEditor editor(processor);
+    OffscreenWindow window(editor);
+    auto& peer = window.peer();
+    const auto boundsOf = [&](std::string_view id) { return editor.getWidget(Qorv::Layout::findRow(id))->getBounds(); };
+
+    for (const bool effects : {false, true})
+    {
+        if (editor.isShowingEffectsPage() != effects)
+            editor.onFxToggleClicked();
+        settleMessages();
+        peer.paintPendingAreas();
+        peer.paintedAreas.clear();
+        const int framesBefore = peer.frames;
+        constexpr int wanted = 20;
+        runMessagesUntil(peer, [&] { return peer.frames - framesBefore >= wanted; });
+        ASSERT_GE(peer.frames - framesBefore, wanted) << "the scan line keeps moving";
+
+        juce::RectangleList<int> animated(boundsOf("logo"));
+        if (effects)
+            animated.add(boundsOf("chorus_lfo_view"));
+        for (const auto& painted : peer.paintedAreas)
+            EXPECT_TRUE(animated.containsRectangle(painted))
+                << (effects ? "effects" : "main") << " page: painted " << painted.toString();
+    }
+}
+
 TEST(EditorRuntime, ARightClickTravelsFromAnyWidgetToTheEditorAndChangesNothing)
 {
     // The framework's own dispatch: the press goes to the component under the pointer, then to the editor, which

@@ -5,6 +5,7 @@
 #include "gui/widgets/QorvChoiceControls.h"
 #include "gui/widgets/QorvControls.h"
 #include "gui/widgets/QorvIndicators.h"
+#include "gui/widgets/QorvLiveViewSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,51 @@ TEST_F(EditorFixture, WavetablePanelsAreDrawnInWavetableModeOnTheMainPageOnly)
     const auto snapshot = render(*editor);
     EXPECT_EQ(snapshot.getWidth(), 1280);
     EXPECT_GT(differingPixels(snapshot, area1, main, area1.getPosition()), 1000);
+}
+
+// The views that redraw many times a second stand on a copy of what the editor paints under them, so that a frame
+// of theirs repaints nothing behind them: on every page and in every oscillator mode the window shows exactly the
+// same pixels with the copies as without them.
+TEST_F(EditorFixture, LiveViewsStandOnAnExactCopyOfThePictureUnderThem)
+{
+    struct Case
+    {
+        bool effects;
+        int osc1, osc2;
+        std::vector<std::string_view> standing;
+    };
+    // The meters overlap one another by a column: they stay see-through.
+    const std::vector<std::string_view> both{"logo", "heartbeat", "cpu_load", "midi_led"};
+    const auto with = [&](std::vector<std::string_view> more)
+    {
+        more.insert(more.end(), both.begin(), both.end());
+        return more;
+    };
+    for (const auto& c :
+         {Case{false, 0, 0, with({"oscilloscope"})},
+          Case{false, 1, 1, with({"oscilloscope", "osc1_wt_view", "osc2_wt_view"})},
+          Case{true, 1, 0, with({"reverb_decay_view", "chorus_lfo_view", "delay_taps_view", "drive_curve_view"})}})
+    {
+        SCOPED_TRACE(std::to_string(c.effects) + " " + std::to_string(c.osc1) + " " + std::to_string(c.osc2));
+        setModes(c.osc1, c.osc2);
+        if (editor->isShowingEffectsPage() != c.effects)
+            editor->onFxToggleClicked();
+        for (const auto id : c.standing)
+        {
+            auto* view = dynamic_cast<QorvBackdropView*>(editor->getWidget(Qorv::Layout::findRow(id)));
+            ASSERT_NE(view, nullptr) << id;
+            EXPECT_TRUE(view->hasBackdrop()) << id;
+        }
+
+        const auto withCopies = render(*editor);
+        for (auto* w : widgetsOf(*editor))
+            if (auto* view = dynamic_cast<QorvBackdropView*>(w))
+                view->setBackdrop({});
+        EXPECT_EQ(differingPixels(withCopies, editor->getLocalBounds(), render(*editor), {}), 0);
+        // Turning the page twice hands the copies out again.
+        editor->onFxToggleClicked();
+        editor->onFxToggleClicked();
+    }
 }
 
 TEST(EditorAssets, AMissingBackgroundShowsTheAssetsMessage)

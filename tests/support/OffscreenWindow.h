@@ -36,6 +36,12 @@ public:
         return true;
     }
 
+    // The display's vertical blank, as the framework's own Linux window gives it before it paints.
+    void vBlank()
+    {
+        vBlankListeners.call([](auto& listener) { listener.onVBlank(); });
+    }
+
     void press(juce::Point<float> at, juce::ModifierKeys button)
     {
         const auto t = juce::Time::currentTimeMillis();
@@ -45,6 +51,9 @@ public:
         handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, button.withoutMouseButtons(), 0.0f, 0.0f,
                          t + 2);
     }
+
+    // What the window shows: the frames painted so far.
+    const juce::Image& picture() const { return image; }
 
     int frames = 0;
     juce::int64 paintedPixels = 0;
@@ -112,8 +121,8 @@ private:
     juce::ComponentPeer* createNewPeer(int, void*) override { return new OffscreenPeer(*this); }
 };
 
-// The window's vertical blank: paints what was asked for every 16 ms from the message loop, as the framework's own
-// Linux window does from its 60 Hz timer.
+// The window's vertical blank: every 16 ms from the message loop, tells those who listen for it, then paints what was
+// asked for, as the framework's own Linux window does from its 60 Hz timer.
 class FramePump : private juce::Timer
 {
 public:
@@ -121,7 +130,11 @@ public:
     ~FramePump() override { stopTimer(); }
 
 private:
-    void timerCallback() override { peer.paintPendingAreas(); }
+    void timerCallback() override
+    {
+        peer.vBlank();
+        peer.paintPendingAreas();
+    }
     OffscreenPeer& peer;
 };
 } // namespace QorvTest

@@ -38,6 +38,7 @@ float QorvReverbDecay::decayRate(float roomSize, float dampingAmount)
 
 void QorvReverbDecay::paint(juce::Graphics& g)
 {
+    drawBackdrop(g);
     const auto area = inner(*this, 2.0f);
     if (area.isEmpty())
         return;
@@ -67,6 +68,8 @@ void QorvReverbDecay::paint(juce::Graphics& g)
 QorvChorusLFOVis::QorvChorusLFOVis(const std::atomic<float>* rate, const std::atomic<float>* depthValue)
     : QorvTimedView(periodMs), rateHz(rate), depth(depthValue)
 {
+    paintedPhase = phase;
+    paintedDepth = readLimited(depth, 0.0f, 1.0f, defaultDepth);
 }
 
 void QorvChorusLFOVis::timerCallback()
@@ -75,11 +78,30 @@ void QorvChorusLFOVis::timerCallback()
     phase += readLimited(rateHz, 0.0f, 10.0f, defaultRate) / 30.0f;
     if (phase > 1.0f)
         phase -= 1.0f;
-    repaint();
+    // A wave that stands still (a rate of 0) and keeps its depth is not drawn again.
+    const float shownDepth = readLimited(depth, 0.0f, 1.0f, defaultDepth);
+    if (phase == paintedPhase && shownDepth == paintedDepth)
+        return;
+    // Only the band the wave sweeps, before and after: most of the screen above and below it stays as it is.
+    repaint(waveArea(paintedDepth).getUnion(waveArea(shownDepth)));
+    paintedPhase = phase;
+    paintedDepth = shownDepth;
+}
+
+juce::Rectangle<int> QorvChorusLFOVis::waveArea(float depthRead) const
+{
+    const auto area = inner(*this, 2.0f);
+    // The stroke's half width and its mitered joints stay within 4 pixels of the swing.
+    const float swing = area.getHeight() * 0.4f * juce::jmax(depthRead, 0.15f) + 4.0f;
+    const float middle = area.getHeight() / 2.0f + area.getY();
+    return juce::Rectangle<float>(0.0f, middle - swing, (float)getWidth(), 2.0f * swing)
+        .getSmallestIntegerContainer()
+        .getIntersection(getLocalBounds());
 }
 
 void QorvChorusLFOVis::paint(juce::Graphics& g)
 {
+    drawBackdrop(g);
     const auto area = inner(*this, 2.0f);
     if (area.isEmpty())
         return;
@@ -122,6 +144,7 @@ void QorvDelayTaps::drawLane(juce::Graphics& g, float timeMs, float feedbackAmou
 
 void QorvDelayTaps::paint(juce::Graphics& g)
 {
+    drawBackdrop(g);
     const auto area = inner(*this, 4.0f);
     const float leftLane = area.getHeight() * 0.25f + 4.0f;
     const float rightLane = area.getHeight() * 0.75f + 4.0f;
@@ -170,6 +193,7 @@ float QorvDriveCurve::curve(int driveType, float driveAmount, float x)
 
 void QorvDriveCurve::paint(juce::Graphics& g)
 {
+    drawBackdrop(g);
     const auto area = inner(*this, 2.0f);
     const float cx = area.getWidth() / 2.0f + 2.0f;
     const float cy = area.getHeight() / 2.0f + 2.0f;

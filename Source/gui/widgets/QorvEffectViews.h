@@ -53,9 +53,14 @@ public:
     const std::atomic<float>* getDepthValue() const noexcept { return depth; }
 
 private:
+    // The rows the wave can cover at a depth as read.
+    juce::Rectangle<int> waveArea(float depthRead) const;
+
     const std::atomic<float>* rateHz;
     const std::atomic<float>* depth;
     float phase = 0.0f;
+    // What the last repaint was asked for; the depth as read, before its lower limit.
+    float paintedPhase = -1.0f, paintedDepth = -1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvChorusLFOVis)
 };

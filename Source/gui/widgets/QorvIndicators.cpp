@@ -46,6 +46,7 @@ void QorvTextDisplay::mouseDown(const juce::MouseEvent& e)
 
 void QorvTextDisplay::paint(juce::Graphics& g)
 {
+    drawBackdrop(g);
     g.setColour(colour);
     g.setFont(Qorv::Fonts::mono(fontHeight));
     g.drawText(shownText, getLocalBounds(), juce::Justification::centred, true);
@@ -75,6 +76,7 @@ juce::Rectangle<float> QorvABIndicator::underline(bool snapshotA, float width, f
 
 void QorvABIndicator::paint(juce::Graphics& g)
 {
+    drawBackdrop(g);
     g.setColour(red);
     g.fillRect(underline(showsA, (float)getWidth(), (float)getHeight()));
 }
@@ -89,6 +91,7 @@ QorvMidiLed::QorvMidiLed(std::function<bool()> provider) : QorvTimedView(periodM
 
 void QorvMidiLed::paint(juce::Graphics& g)
 {
+    drawBackdrop(g);
     if (!lit)
         return;
     const auto w = (float)getWidth();
@@ -113,8 +116,18 @@ juce::Colour QorvCpuBar::colourFor(float p)
     return base.withAlpha(barAlpha);
 }
 
+QorvCpuBar::Shown QorvCpuBar::shownFor(float smoothed, float width)
+{
+    const float p = Qorv::clampFinite(smoothed, 0.0f, 1.0f, 0.0f);
+    const float barWidth = width * p;
+    if (barWidth <= 0.5f)
+        return {};
+    return {juce::roundToInt(barWidth * 256.0f), colourFor(p)};
+}
+
 void QorvCpuBar::paint(juce::Graphics& g)
 {
+    drawBackdrop(g);
     const float p = Qorv::clampFinite(smoothedLoad, 0.0f, 1.0f, 0.0f);
     const float barWidth = (float)getWidth() * p;
     if (barWidth <= 0.5f)
@@ -126,7 +139,9 @@ void QorvCpuBar::paint(juce::Graphics& g)
 void QorvCpuBar::timerCallback()
 {
     smoothedLoad = Qorv::Feeds::smoothCpuLoad(smoothedLoad, load ? load() : 0.0f);
-    repaint();
+    // The load keeps creeping after it has settled; only a bar that would look different is drawn again (the
+    // renderer places an edge to 1/256 pixel).
+    showIfChanged(shown, shownFor(smoothedLoad, (float)getWidth()));
 }
 
 //==============================================================================
@@ -134,13 +149,32 @@ QorvHeartbeat::QorvHeartbeat(std::function<float()> provider, Qorv::Feeds::Clock
     : QorvTimedView(periodMs), outputLevel(std::move(provider)), glitch(std::move(clock), random, 6000, 8000, glitchMs)
 {
     setPaintingIsUnclipped(true); // everything it draws stays inside the bounds
+    shown = lookNow();
+}
+
+QorvHeartbeat::Look QorvHeartbeat::lookNow() const
+{
+    const float brightness = juce::jlimit(0.0f, 0.75f, level * 1.5f) + 0.25f;
+    const auto w = (float)getWidth();
+    const float x0 = (w - 0.8f * juce::jmin(w, (float)getHeight())) / 2.0f;
+    Look look{green.withAlpha(brightness), {}, {}, 0.0f};
+    if (glitch.isActive())
+    {
+        // The split never pushes a circle past the edges.
+        look.offset = juce::jmin(x0, (1.0f - (float)glitch.elapsedMs() / (float)glitchMs) * 2.5f);
+        const float a2 = 0.9f * brightness;
+        look.pink = pink.withAlpha(a2);
+        look.cyan = cyan.withAlpha(a2);
+    }
+    return look;
 }
 
 void QorvHeartbeat::timerCallback()
 {
     level = followPeak(level, outputLevel ? outputLevel() : 0.0f, 0.9f);
     glitch.tick();
-    repaint();
+    // At rest the level decays on and on below what the circle's alpha can show: no frame for that.
+    showIfChanged(shown, lookNow());
 }
 
 void QorvHeartbeat::paint(juce::Graphics& g)
@@ -148,7 +182,8 @@ void QorvHeartbeat::paint(juce::Graphics& g)
     // Unclipped: asked to paint whenever the parent repaints anywhere around it.
     if (!g.clipRegionIntersects(getLocalBounds()))
         return;
-    const float brightness = juce::jlimit(0.0f, 0.75f, level * 1.5f) + 0.25f;
+    drawBackdrop(g);
+    const auto look = lookNow();
     const auto w = (float)getWidth();
     const auto h = (float)getHeight();
     const float d = 0.8f * juce::jmin(w, h);
@@ -157,15 +192,12 @@ void QorvHeartbeat::paint(juce::Graphics& g)
 
     if (glitch.isActive())
     {
-        // The split never pushes a circle past the edges.
-        const float offset = juce::jmin(x0, (1.0f - (float)glitch.elapsedMs() / (float)glitchMs) * 2.5f);
-        const float a2 = 0.9f * brightness;
-        g.setColour(pink.withAlpha(a2));
-        g.fillEllipse(x0 - offset, y0, d, d);
-        g.setColour(cyan.withAlpha(a2));
-        g.fillEllipse(x0 + offset, y0, d, d);
+        g.setColour(look.pink);
+        g.fillEllipse(x0 - look.offset, y0, d, d);
+        g.setColour(look.cyan);
+        g.fillEllipse(x0 + look.offset, y0, d, d);
     }
-    g.setColour(green.withAlpha(brightness));
+    g.setColour(look.green);
     g.fillEllipse(x0, y0, d, d);
 }
 
@@ -182,13 +214,19 @@ float QorvMeter::windowFraction(float level, float lowDb, float highDb)
     return Qorv::clampFinite((db - lowDb) / (highDb - lowDb), 0.0f, 1.0f, 0.0f);
 }
 
+float QorvMeter::barWidth() const
+{
+    return (float)getWidth() * windowFraction(level, lowestDb, highestDb);
+}
+
 void QorvMeter::paint(juce::Graphics& g)
 {
-    const float barWidth = (float)getWidth() * windowFraction(level, lowestDb, highestDb);
-    if (barWidth <= 0.0f)
+    drawBackdrop(g);
+    const float width = barWidth();
+    if (width <= 0.0f)
         return;
     g.setColour(colour.withAlpha(barAlpha));
-    g.fillRect(0.0f, 0.0f, barWidth, (float)getHeight());
+    g.fillRect(0.0f, 0.0f, width, (float)getHeight());
 }
 
 void QorvMeter::timerCallback()
@@ -196,7 +234,15 @@ void QorvMeter::timerCallback()
     if (!outputLevel)
         return;
     level = followPeak(level, outputLevel(), 0.88f);
-    repaint();
+    // The renderer places an edge to 1/256 pixel: a bar that moves less looks the same. Only the columns between
+    // the old end and the new one change.
+    const int end = juce::roundToInt(barWidth() * 256.0f);
+    if (end == shownEnd)
+        return;
+    const int from = juce::jmin(end, shownEnd) / 256;
+    const int to = juce::jmin(getWidth(), juce::jmax(end, shownEnd) / 256 + 1);
+    shownEnd = end;
+    repaint(from, 0, to - from, getHeight());
 }
 
 //==============================================================================

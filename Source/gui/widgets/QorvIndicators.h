@@ -103,8 +103,18 @@ public:
     static juce::Colour colourFor(float load);
 
 private:
+    // What the bar shows: its width in 1/256 pixel (0 for none) and colour.
+    struct Shown
+    {
+        int width = 0;
+        juce::Colour colour;
+        bool operator==(const Shown& o) const { return width == o.width && colour == o.colour; }
+    };
+    static Shown shownFor(float smoothedLoad, float width);
+
     std::function<float()> load;
     float smoothedLoad = 0.0f;
+    Shown shown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvCpuBar)
 };
@@ -128,9 +138,22 @@ public:
     float getLevel() const { return level; }
 
 private:
+    // What the circles look like: the colours as drawn (alpha in whole steps) and the split.
+    struct Look
+    {
+        juce::Colour green, pink, cyan;
+        float offset = 0.0f;
+        bool operator==(const Look& o) const
+        {
+            return green == o.green && pink == o.pink && cyan == o.cyan && offset == o.offset;
+        }
+    };
+    Look lookNow() const;
+
     std::function<float()> outputLevel;
     Qorv::BurstSchedule glitch;
     float level = 0.0f;
+    Look shown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvHeartbeat)
 };
@@ -156,10 +179,14 @@ public:
     static float windowFraction(float level, float lowestDb, float highestDb);
 
 private:
+    float barWidth() const;
+
     std::function<float()> outputLevel;
     float level = 0.0f;
     const float lowestDb, highestDb;
     const juce::Colour colour;
+    // The bar's end as last asked to be drawn, in 1/256 pixel.
+    int shownEnd = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvMeter)
 };

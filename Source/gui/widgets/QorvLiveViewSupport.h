@@ -10,9 +10,51 @@
 #include <cstring>
 #include <initializer_list>
 
+// A live view that may stand on an opaque copy of what its parent paints under it. A view that redraws many times
+// a second is then opaque: a frame of it redraws the view alone, never the parent's picture behind it, which the
+// software renderer would lay as an image fill under every repainted area. The view's paint draws the copy first.
+class QorvBackdropView
+{
+public:
+    virtual ~QorvBackdropView() = default;
+
+    // The picture under the view, exactly the view's size; any other picture (an invalid one included) leaves the
+    // view see-through, over its parent's own painting.
+    void setBackdrop(const juce::Image& picture)
+    {
+        const bool fits = picture.isValid() && picture.getBounds() == view.getLocalBounds();
+        backdrop = fits ? picture : juce::Image();
+        view.setOpaque(fits);
+        view.repaint();
+    }
+
+    bool hasBackdrop() const { return backdrop.isValid(); }
+
+protected:
+    explicit QorvBackdropView(juce::Component& self) : view(self) {}
+
+    void drawBackdrop(juce::Graphics& g) const
+    {
+        if (!backdrop.isValid())
+            return;
+        // As an image fill of the repainted parts: a plain image draw would first build a coverage table of the
+        // whole copy, however little of it is repainted.
+        const juce::Graphics::ScopedSaveState state(g);
+        g.setTiledImageFill(backdrop, 0, 0, 1.0f);
+        g.fillRect(backdrop.getBounds());
+    }
+
+private:
+    juce::Component& view;
+    juce::Image backdrop;
+};
+
 // Base of the editor's live displays: a component with a tooltip that redraws its own bounds from its own timer on
 // the message thread. Displays that poll a feed override the tick to repaint only on change.
-class QorvTimedView : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
+class QorvTimedView : public juce::Component,
+                      public juce::SettableTooltipClient,
+                      public juce::Timer,
+                      public QorvBackdropView
 {
 public:
     // Repaints every tick, or, for a view that watches parameter values, only when one of them changed.
@@ -27,7 +69,7 @@ public:
 
 protected:
     // A period of 0 or less starts no timer.
-    explicit QorvTimedView(int periodMs)
+    explicit QorvTimedView(int periodMs) : QorvBackdropView(static_cast<juce::Component&>(*this))
     {
         if (periodMs > 0)
             startTimer(periodMs);

@@ -15,7 +15,7 @@ const juce::Colour cyan{0xff00ffd5};
 
 //==============================================================================
 QorvLogoGlitch::QorvLogoGlitch(Qorv::Feeds::Clock clock, juce::Random random)
-    : burst(std::move(clock), random, 8000, 7000, burstMs)
+    : QorvBackdropView(static_cast<juce::Component&>(*this)), burst(std::move(clock), random, 8000, 7000, burstMs)
 {
     setInterceptsMouseClicks(false, false);
     setPaintingIsUnclipped(true); // everything it draws stays inside the bounds
@@ -42,15 +42,37 @@ void QorvLogoGlitch::drawSlivers()
     }
 }
 
+juce::Rectangle<int> QorvLogoGlitch::scanLineRows() const
+{
+    // A line at a fractional height covers parts of two rows.
+    return {0, (int)std::floor(scanLine), getWidth(), 2};
+}
+
 void QorvLogoGlitch::timerCallback()
 {
+    const auto oldRows = scanLineRows();
+    const bool wasGlitching = burst.isActive();
     scanLine += 0.35f;
     if (scanLine > (float)getHeight())
         scanLine = 0.0f;
     burst.tick();
     if (burst.isActive())
         drawSlivers();
-    repaint();
+
+    // Between bursts only the rows the line leaves and enters change.
+    if (wasGlitching || burst.isActive())
+    {
+        repaint();
+        return;
+    }
+    const auto newRows = scanLineRows();
+    if (oldRows.intersects(newRows.expanded(0, 1)))
+    {
+        repaint(oldRows.getUnion(newRows));
+        return;
+    }
+    repaint(oldRows);
+    repaint(newRows);
 }
 
 void QorvLogoGlitch::paint(juce::Graphics& g)
@@ -58,6 +80,7 @@ void QorvLogoGlitch::paint(juce::Graphics& g)
     // Unclipped: asked to paint whenever the parent repaints anywhere around it.
     if (!g.clipRegionIntersects(getLocalBounds()))
         return;
+    drawBackdrop(g);
     const auto w = (float)getWidth();
     const auto h = (float)getHeight();
     g.setColour(green.withAlpha((juce::uint8)0x1a));
@@ -75,29 +98,45 @@ void QorvLogoGlitch::paint(juce::Graphics& g)
 QorvOscilloscope::QorvOscilloscope(std::function<int()> position, std::function<float(int)> sampleAt)
     : QorvTimedView(periodMs), writePosition(std::move(position)), sample(std::move(sampleAt))
 {
+    // At most one bar per point: the ticks never grow them.
+    bars.reserve(numPoints);
+    nextBars.reserve(numPoints);
 }
 
-void QorvOscilloscope::setBackdrop(const juce::Image& picture, juce::Rectangle<int> areaInParent)
+void QorvOscilloscope::resized()
 {
-    backdrop = picture;
-    backdropArea = areaInParent;
-    setOpaque(backdrop.isValid() && !backdropArea.isEmpty());
-    repaint();
+    readTrace(bars);
+}
+
+void QorvOscilloscope::timerCallback()
+{
+    readTrace(nextBars);
+    // Only the columns whose bar moved are drawn again (none for a trace that stands still, such as silence).
+    juce::Rectangle<int> changed;
+    const size_t n = juce::jmax(bars.size(), nextBars.size());
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto before = i < bars.size() ? bars[i] : juce::Rectangle<int>();
+        const auto after = i < nextBars.size() ? nextBars[i] : juce::Rectangle<int>();
+        if (before != after)
+            changed = changed.getUnion(before).getUnion(after);
+    }
+    std::swap(bars, nextBars);
+    if (!changed.isEmpty())
+        repaint(changed);
 }
 
 void QorvOscilloscope::paint(juce::Graphics& g)
 {
-    if (isOpaque())
-    {
-        // The part of the picture under the scope, scaled by the picture's size over the area it covers.
-        const auto sx = (float)backdrop.getWidth() / (float)backdropArea.getWidth();
-        const auto sy = (float)backdrop.getHeight() / (float)backdropArea.getHeight();
-        const auto under = getBounds() - backdropArea.getPosition();
-        g.drawImage(backdrop, 0, 0, getWidth(), getHeight(), juce::roundToInt((float)under.getX() * sx),
-                    juce::roundToInt((float)under.getY() * sy), juce::roundToInt((float)under.getWidth() * sx),
-                    juce::roundToInt((float)under.getHeight() * sy));
-    }
+    drawBackdrop(g);
+    g.setColour(green);
+    for (const auto& bar : bars)
+        g.fillRect(bar);
+}
 
+void QorvOscilloscope::readTrace(std::vector<juce::Rectangle<int>>& trace) const
+{
+    trace.clear();
     const float areaWidth = juce::jmax(0.0f, (float)getWidth() - 2.0f * margin);
     const float areaHeight = juce::jmax(0.0f, (float)getHeight() - 2.0f * margin);
     if (areaWidth <= 0.0f || areaHeight <= 0.0f)
@@ -109,13 +148,13 @@ void QorvOscilloscope::paint(juce::Graphics& g)
     // About four samples fall on each pixel column. Each column is drawn as one bar, two pixels wide, over the span
     // its samples cover, joined to the last sample of the column before: the look of a stroked line through the
     // 1024 points, at a small part of the cost of stroking 1023 joints thirty times a second.
-    g.setColour(green);
     int column = 0;
     float low = middle, high = middle, last = middle;
     const auto drawColumn = [&]
     {
         const int top = (int)std::floor(low - 0.75f);
-        g.fillRect(juce::roundToInt(margin) + column, top, 2, juce::jmax(2, (int)std::ceil(high + 0.75f) - top));
+        trace.emplace_back(juce::roundToInt(margin) + column, top, 2,
+                           juce::jmax(2, (int)std::ceil(high + 0.75f) - top));
     };
     for (int i = 0; i < numPoints; ++i)
     {
@@ -153,6 +192,7 @@ int QorvWavetableViz::centreFrame(int numFrames, float p)
 
 void QorvWavetableViz::paint(juce::Graphics& g)
 {
+    drawBackdrop(g);
     const auto* wavetable = bank.getTable(Qorv::ChoiceSupport::entryOf(Qorv::readRawParameter(table, 0.0f)));
     if (wavetable == nullptr || wavetable->getNumMipLevels() == 0 || wavetable->getNumFrames() == 0)
         return;

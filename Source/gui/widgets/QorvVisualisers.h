@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Qorv
 {
@@ -19,7 +20,7 @@ class WavetableBank;
 
 // A faint 1-pixel line crawling down the logo, and every 8 to 15 seconds a 220 ms burst of 4 to 8 pink and cyan
 // slivers that fades out, new slivers every frame. Runs on a clock that never steps back. Click-through.
-class QorvLogoGlitch : public juce::Component, public juce::Timer
+class QorvLogoGlitch : public juce::Component, public juce::Timer, public QorvBackdropView
 {
 public:
     static constexpr int periodMs = 33;
@@ -45,6 +46,7 @@ public:
 
 private:
     void drawSlivers();
+    juce::Rectangle<int> scanLineRows() const;
 
     Qorv::BurstSchedule burst;
     float scanLine = 0.0f;
@@ -73,16 +75,17 @@ public:
     int getWritePosition() const { return writePosition ? writePosition() : 0; }
     float getSample(int index) const { return sample ? sample(index) : 0.0f; }
 
-    // The picture the scope stands on, covering the given area of its parent. With a valid one the scope paints the
-    // part under itself and is opaque, so a frame of the moving trace redraws only the scope, never the picture
-    // behind it through the parent (which costs the software renderer far more than the scope itself).
-    void setBackdrop(const juce::Image& picture, juce::Rectangle<int> areaInParent);
+    void resized() override;
+    // Reads the ring; repaints only the columns whose trace moved.
+    void timerCallback() override;
 
 private:
+    // The trace as drawn: one bar per pixel column, in the scope's coordinates.
+    void readTrace(std::vector<juce::Rectangle<int>>& trace) const;
+
     std::function<int()> writePosition;
     std::function<float(int)> sample;
-    juce::Image backdrop;
-    juce::Rectangle<int> backdropArea;
+    std::vector<juce::Rectangle<int>> bars, nextBars;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(QorvOscilloscope)
 };

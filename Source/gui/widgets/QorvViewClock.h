@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+// Ticks a window's live views at their own periods from the window's vertical blank, the message in which the
+// window paints anyway. With a timer each, two dozen views wake the framework's timer thread and the message thread
+// several hundred times a second, which costs an open window more than all its painting; here they add no wake-up
+// at all. Until the window gives its first vertical blank (or when it never does: no window yet, a window that does
+// not report them), a timer of the clock's own stands in. Message thread only.
+class QorvViewClock : private juce::Timer
+{
+public:
+    using Clock = std::function<double()>;
+
+    // The stand-in timer's period: the shortest of the views' periods.
+    static constexpr int standInMs = 33;
+
+    // The clock of the window that shows the host; the time in milliseconds is the framework's counter unless given.
+    explicit QorvViewClock(juce::Component& host, Clock clock = {});
+    ~QorvViewClock() override;
+
+    // Takes over a running timer: it stops, and from now on is called once its period has passed since its last
+    // call (at the first frame after). A timer that is not running is left alone. The timer must outlive the clock.
+    void take(juce::Timer& view);
+
+    int getNumViews() const { return (int)views.size(); }
+    // The period of a view taken over; 0 for one that is not.
+    int periodOf(const juce::Timer& view) const;
+    bool isStandingIn() const { return isTimerRunning(); }
+
+    // One frame: every view whose period has passed, in the order taken.
+    void frame();
+    // A frame that comes from the window's vertical blank: the stand-in timer is no longer needed.
+    void vBlank();
+
+private:
+    void timerCallback() override { frame(); }
+
+    struct View
+    {
+        juce::Timer* timer;
+        double periodMs, dueMs;
+    };
+    Clock clock;
+    std::vector<View> views;
+    juce::VBlankAttachment vBlankAttachment;
+};

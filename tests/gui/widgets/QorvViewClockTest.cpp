@@ -1,0 +1,58 @@
+#include "gui/widgets/QorvViewClock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct CountingView : juce::Timer
+{
+    explicit CountingView(int periodMs) { startTimer(periodMs); }
+    void timerCallback() override { ++calls; }
+    int calls = 0;
+};
+} // namespace
+
+TEST(ViewClock, EachViewTicksAtItsOwnPeriodWhateverTheFrameRate)
+{
+    // A display of 100, 60 or 144 frames a second, over 10 seconds: every view ticks as often as its own timer would.
+    for (const double frameMs : {10.0, 1000.0 / 60.0, 1000.0 / 144.0})
+    {
+        SCOPED_TRACE(frameMs);
+        double now = 0.0;
+        juce::Component host;
+        QorvViewClock clock(host, [&] { return now; });
+        CountingView fast(33), medium(66), slow(100), slowest(200), stopped(33);
+        stopped.stopTimer();
+        for (auto* view : {&fast, &medium, &slow, &slowest, &stopped})
+            clock.take(*view);
+        EXPECT_EQ(clock.getNumViews(), 4);
+        EXPECT_EQ(clock.periodOf(slow), 100);
+        EXPECT_EQ(clock.periodOf(stopped), 0);
+        EXPECT_FALSE(fast.isTimerRunning()); // taken over
+        EXPECT_TRUE(clock.isStandingIn());   // no frames from a window yet
+
+        for (now = frameMs; now <= 10000.0; now += frameMs)
+            clock.vBlank();
+        EXPECT_FALSE(clock.isStandingIn());
+        EXPECT_NEAR(fast.calls, 10000 / 33, 2);
+        EXPECT_NEAR(medium.calls, 10000 / 66, 2);
+        EXPECT_NEAR(slow.calls, 100, 1);
+        EXPECT_NEAR(slowest.calls, 50, 1);
+        EXPECT_EQ(stopped.calls, 0);
+
+        // After a stall (a window that stopped drawing) each view ticks once, then at its rate again.
+        const int slowBefore = slow.calls, slowestBefore = slowest.calls;
+        now += 5000.0;
+        clock.frame();
+        EXPECT_EQ(slow.calls, slowBefore + 1);
+        EXPECT_EQ(slowest.calls, slowestBefore + 1);
+        now += 99.0;
+        clock.frame();
+        EXPECT_EQ(slow.calls, slowBefore + 1);
+        now += 1.0;
+        clock.frame();
+        EXPECT_EQ(slow.calls, slowBefore + 2);
+    }
+}
