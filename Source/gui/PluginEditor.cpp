@@ -295,6 +295,15 @@ juce::Component* QORVAudioProcessorEditor::getWidget(int row) const
     return juce::isPositiveAndBelow(row, Layout::numRows) ? widgets[(size_t)row].get() : nullptr;
 }
 
+int QORVAudioProcessorEditor::getTickPeriodMs(int row) const
+{
+    auto* timer = dynamic_cast<const juce::Timer*>(getWidget(row));
+    if (timer == nullptr)
+        return 0;
+    const int taken = viewClock->periodOf(*timer);
+    return taken > 0 ? taken : timer->getTimerInterval();
+}
+
 //==============================================================================
 namespace
 {

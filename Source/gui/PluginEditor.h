@@ -45,6 +45,8 @@ public:
 
     // The widget of a layout row (0-based, in add order); null for a row whose widget was not built.
     juce::Component* getWidget(int row) const;
+    // How often the editor ticks a row's live widget, in milliseconds; 0 for a widget that never ticks.
+    int getTickPeriodMs(int row) const;
 
     bool isShowingEffectsPage() const noexcept { return showFxPage; }
     int getOscillatorMode(int oscillator) const noexcept { return oscillator == 1 ? osc1Mode : osc2Mode; }

@@ -244,7 +244,7 @@ TEST_F(EditorWidgetArguments, EveryRowsWidgetGotThePicturesValuesAndFeedsOfTheSh
             ASSERT_GE(args.size(), 5u);
             EXPECT_EQ(display.getColour(), colourOf(args[1]));
             EXPECT_FLOAT_EQ(display.getFontHeight(), std::stof(args[2]));
-            EXPECT_EQ(display.getTimerInterval(), 1000 / std::stoi(args[3]));
+            EXPECT_EQ(editor->getTickPeriodMs((int)i), 1000 / std::stoi(args[3]));
             EXPECT_EQ(display.onClick != nullptr, args[4] == "click");
             display.timerCallback();
             EXPECT_EQ(display.getShownText(), texts.at(row.id));
@@ -254,7 +254,7 @@ TEST_F(EditorWidgetArguments, EveryRowsWidgetGotThePicturesValuesAndFeedsOfTheSh
             // "meter lowest highest colour timer ms" or "timer ms"
             auto* timer = dynamic_cast<juce::Timer*>(w);
             ASSERT_NE(timer, nullptr);
-            EXPECT_EQ(timer->getTimerInterval(), std::stoi(args.back()));
+            EXPECT_EQ(editor->getTickPeriodMs((int)i), std::stoi(args.back()));
             const float level = processor.getOutputLevel();
             switch (displaySources.at(c))
             {
@@ -318,7 +318,7 @@ TEST_F(EditorWidgetArguments, EveryRowsWidgetGotThePicturesValuesAndFeedsOfTheSh
             // The raw values of the sheet's further parameters, in its order, and the sheet's timer.
             const auto reads = commaSeparated(row.reads);
             auto& view = dynamic_cast<QorvTimedView&>(*w);
-            EXPECT_EQ(view.getTimerInterval(), std::stoi(args.at(1)));
+            EXPECT_EQ(editor->getTickPeriodMs((int)i), std::stoi(args.at(1)));
             std::vector<const std::atomic<float>*> got;
             if (auto* chorus = dynamic_cast<QorvChorusLFOVis*>(w))
                 got = {chorus->getRateValue(), chorus->getDepthValue()};
@@ -333,7 +333,7 @@ TEST_F(EditorWidgetArguments, EveryRowsWidgetGotThePicturesValuesAndFeedsOfTheSh
             }
         }
         else if (c == "QorvLogoGlitch")
-            EXPECT_EQ(dynamic_cast<juce::Timer&>(*w).getTimerInterval(), std::stoi(args.at(1)));
+            EXPECT_EQ(editor->getTickPeriodMs((int)i), std::stoi(args.at(1)));
         else if (c == "QorvModDest")
             // Keyed on the main background: the amount track is known.
             EXPECT_TRUE(dynamic_cast<QorvModDest&>(*w).getTrackMask().isValid());

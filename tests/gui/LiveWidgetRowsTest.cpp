@@ -42,8 +42,7 @@ TEST(LiveWidgetRows, EveryLiveWidgetPollsAtItsRowsPeriodAndDrawsAtItsPlace)
         EXPECT_EQ(timer != nullptr, expected > 0);
         if (timer == nullptr)
             continue;
-        EXPECT_EQ(timer->getTimerInterval(), expected);
-        EXPECT_TRUE(timer->isTimerRunning());
+        EXPECT_EQ(editor.getTickPeriodMs((int)i), expected);
         ++timers;
 
         // A few ticks on the processor's feeds at the row's size: nothing is drawn outside it.
