@@ -39,10 +39,12 @@ fi
 export HOME="$work/home"
 mkdir -p "$HOME"
 
-# On-CPU nanoseconds of a process (its user and system time, threads that have ended included) and of its main
-# thread (the scheduler's own count, finer than the clock ticks).
-ticks_per_second=$(getconf CLK_TCK)
-process_ns() { awk -v hz="$ticks_per_second" '{ printf "%d\n", ($14 + $15) * 1e9 / hz }' /proc/"$1"/stat; }
+# On-CPU nanoseconds of a process (the sum over its threads) and of its main thread, from the scheduler's own count.
+# The clock-tick figures of /proc/<pid>/stat are sampled at the tick, and on a tickless kernel a process that wakes
+# briefly a hundred times a second can be charged nothing at all for seconds on end; the scheduler's count is exact.
+# A thread that ends during a run takes its share with it, so a run can only read low, never high. (The sums pass
+# 2^31 after two seconds of CPU time: printed as %.0f, since awk's %d stops there.)
+process_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 main_ns() { awk '{ print $1 }' /proc/"$1"/task/"$1"/schedstat; }
 
 measure() { # label pid
