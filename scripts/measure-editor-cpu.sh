@@ -39,11 +39,10 @@ fi
 export HOME="$work/home"
 mkdir -p "$HOME"
 
-# On-CPU nanoseconds of a process (the sum over its threads) and of its main thread, from the scheduler's own count.
-# The clock-tick figures of /proc/<pid>/stat are sampled at the tick, and on a tickless kernel a process that wakes
-# briefly a hundred times a second can be charged nothing at all for seconds on end; the scheduler's count is exact.
-# A thread that ends during a run takes its share with it, so a run can only read low, never high. (The sums pass
-# 2^31 after two seconds of CPU time: printed as %.0f, since awk's %d stops there.)
+# On-CPU nanoseconds of a process (the sum over its threads) and of its main thread, from the scheduler's own count,
+# which is finer than the clock ticks of /proc/<pid>/stat. A thread that ends during a run takes its share with it, so
+# a run can only read low, never high. The sums pass 2^31 after two seconds of CPU time: printed with %.0f, since
+# awk's %d stops there (and a run then reads 0 %).
 process_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
 main_ns() { awk '{ print $1 }' /proc/"$1"/task/"$1"/schedstat; }
 
