@@ -128,12 +128,12 @@ QorvCpuBar::Shown QorvCpuBar::shownFor(float smoothed, float width)
 void QorvCpuBar::paint(juce::Graphics& g)
 {
     drawBackdrop(g);
-    const float p = Qorv::clampFinite(smoothedLoad, 0.0f, 1.0f, 0.0f);
-    const float barWidth = (float)getWidth() * p;
-    if (barWidth <= 0.5f)
+    // What the tick compares is what is drawn: the width to the renderer's 1/256 pixel.
+    const auto bar = shownFor(smoothedLoad, (float)getWidth());
+    if (bar.width == 0)
         return;
-    g.setColour(colourFor(p));
-    g.fillRect(0.0f, 0.0f, barWidth, (float)getHeight());
+    g.setColour(bar.colour);
+    g.fillRect(0.0f, 0.0f, (float)bar.width / 256.0f, (float)getHeight());
 }
 
 void QorvCpuBar::timerCallback()
