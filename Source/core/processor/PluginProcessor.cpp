@@ -383,22 +383,31 @@ bool QORVAudioProcessor::isMidiActive() const noexcept
     return isMidiActiveAt(lastMidiTimeMs.load(std::memory_order_relaxed), juce::Time::currentTimeMillis());
 }
 
+namespace
+{
+// Whether a stamp written at `stamp` (0: never) is younger than `window` at `now`. A clock that reads earlier than
+// the stamp counts as fresh or not, as the caller's clock calls for.
+bool isFresh(juce::int64 stamp, juce::int64 now, juce::int64 window, bool earlierReadingIsFresh) noexcept
+{
+    if (stamp == 0)
+        return false;
+    if (now < stamp)
+        return earlierReadingIsFresh;
+    // Unsigned, so that the difference of two far-apart readings cannot overflow.
+    return (juce::uint64)now - (juce::uint64)stamp < (juce::uint64)window;
+}
+} // namespace
+
 bool QORVAudioProcessor::isMidiActiveAt(juce::int64 lastMidiMs, juce::int64 nowMs) noexcept
 {
-    if (lastMidiMs == 0 || nowMs < lastMidiMs)
-        return false;
-    // Unsigned, so that the difference of two far-apart readings cannot overflow.
-    return (juce::uint64)nowMs - (juce::uint64)lastMidiMs < (juce::uint64)midiLitMs;
+    // The time of day may be set back: a light judged by it would then stay lit.
+    return isFresh(lastMidiMs, nowMs, midiLitMs, false);
 }
 
 bool QORVAudioProcessor::isAudioRunningAt(juce::int64 lastMs, juce::int64 nowMs) noexcept
 {
-    if (lastMs == 0)
-        return false;
-    if (nowMs < lastMs)
-        return true;
-    // Unsigned, so that the difference of two far-apart readings cannot overflow.
-    return (juce::uint64)nowMs - (juce::uint64)lastMs < (juce::uint64)restAfterMs;
+    // The clock never steps back: an earlier reading was only taken a moment before the audio thread stamped.
+    return isFresh(lastMs, nowMs, restAfterMs, true);
 }
 
 int QORVAudioProcessor::getNumActiveVoices() const noexcept
