@@ -274,8 +274,16 @@ TEST_F(EditorWidgetArguments, EveryRowsWidgetGotThePicturesValuesAndFeedsOfTheSh
                     break;
                 case Source::cpuLoad:
                 {
-                    const float load = processor.getCpuLoad();
-                    ASSERT_GT(std::abs(load - level), 1.0e-3f);
+                    // The load is measured, so it can land next to the level by chance: play on until the two
+                    // differ, or a bar fed the level would pass.
+                    float load = processor.getCpuLoad();
+                    for (int attempt = 0; attempt < 50 && std::abs(load - processor.getOutputLevel()) <= 1.0e-3f;
+                         ++attempt)
+                    {
+                        renderBlock(processor, 500 + attempt);
+                        load = processor.getCpuLoad();
+                    }
+                    ASSERT_GT(std::abs(load - processor.getOutputLevel()), 1.0e-3f);
                     timer->timerCallback();
                     EXPECT_NEAR(dynamic_cast<QorvCpuBar&>(*w).getSmoothedLoad(), 0.3f * load, 1.0e-6f);
                     break;
