@@ -3,7 +3,9 @@
 # and its message thread (the main thread) take over a stretch of seconds, read from /proc, for
 #   - the standalone, idle on the main page, then idle on the effects page (its FX button clicked), no notes;
 #   - the editor in a window of bench/window (qorv_editor_window) while a chord renders through the processor on an
-#     audio thread of its own, as a sound card would drive it (the machines that measure have none).
+#     audio thread of its own, as a sound card would drive it (the machines that measure have none);
+#   - for reference, an empty window of the editor's size from the same program: what the framework's window costs
+#     by itself (its frame timer and message loop), below which no editor in it can go.
 # Each case is measured several times; the figures are shares of one core, so a busy machine raises them.
 #
 #   bash scripts/measure-editor-cpu.sh [build folder] [display]       (defaults: build, :95)
@@ -102,3 +104,11 @@ pids+=("$chord_pid")
 wait_for_window "QORV editor" >/dev/null
 settle
 measure "chord playing, main page" "$chord_pid"
+kill "$chord_pid"
+
+"$window_program" --blank >"$work/blank.log" 2>&1 &
+blank_pid=$!
+pids+=("$blank_pid")
+wait_for_window "QORV editor" >/dev/null
+settle
+measure "empty window (framework)" "$blank_pid"

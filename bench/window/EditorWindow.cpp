@@ -3,7 +3,10 @@
 // it (the machines that measure have none). scripts/measure-editor-cpu.sh reads its CPU time from /proc; the message
 // thread is the main thread. An application like the standalone, so that the framework sets up X the same way.
 //
-//   qorv_editor_window [--effects] [--chord] [--seconds N]      (N = 0, the default, keeps it open until closed)
+// With --blank the window holds an empty component of the editor's size instead: what the framework's window costs
+// by itself.
+//
+//   qorv_editor_window [--effects] [--chord] [--blank] [--seconds N]   (N = 0, the default, keeps it open until closed)
 #include "core/processor/PluginProcessor.h"
 #include "gui/PluginEditor.h"
 #include "support/RenderingThread.h"
@@ -39,7 +42,7 @@ public:
 
     void initialise(const juce::String& commandLine) override
     {
-        bool effects = false, chord = false;
+        bool effects = false, chord = false, blank = false;
         int seconds = 0;
         const auto args = juce::StringArray::fromTokens(commandLine, true);
         for (int i = 0; i < args.size(); ++i)
@@ -48,11 +51,13 @@ public:
                 effects = true;
             else if (args[i] == "--chord")
                 chord = true;
+            else if (args[i] == "--blank")
+                blank = true;
             else if (args[i] == "--seconds" && i + 1 < args.size())
                 seconds = args[++i].getIntValue();
             else
             {
-                std::cerr << "usage: qorv_editor_window [--effects] [--chord] [--seconds N]" << std::endl;
+                std::cerr << "usage: qorv_editor_window [--effects] [--chord] [--blank] [--seconds N]" << std::endl;
                 setApplicationReturnValue(2);
                 quit();
                 return;
@@ -62,10 +67,19 @@ public:
         processor = std::make_unique<QORVAudioProcessor>();
         if (chord)
             audio = std::make_unique<QorvTest::RenderingThread>(*processor);
-        editor = std::make_unique<QORVAudioProcessorEditor>(*processor);
-        if (effects)
-            editor->onFxToggleClicked();
-        window = std::make_unique<EditorWindow>(*editor);
+        if (blank)
+        {
+            placeholder.setSize(1280, 853);
+            placeholder.setOpaque(true);
+            window = std::make_unique<EditorWindow>(placeholder);
+        }
+        else
+        {
+            editor = std::make_unique<QORVAudioProcessorEditor>(*processor);
+            if (effects)
+                editor->onFxToggleClicked();
+            window = std::make_unique<EditorWindow>(*editor);
+        }
         if (seconds > 0)
             juce::Timer::callAfterDelay(seconds * 1000, [] { quit(); });
     }
@@ -84,6 +98,7 @@ private:
     std::unique_ptr<QORVAudioProcessor> processor;
     std::unique_ptr<QorvTest::RenderingThread> audio;
     std::unique_ptr<QORVAudioProcessorEditor> editor;
+    juce::Component placeholder;
     std::unique_ptr<EditorWindow> window;
 };
 } // namespace
