@@ -98,17 +98,15 @@ settle
 measure "idle, effects page" "$standalone_pid"
 kill "$standalone_pid"
 
-"$window_program" --chord >"$work/window.log" 2>&1 &
-chord_pid=$!
-pids+=("$chord_pid")
-wait_for_window "QORV editor" >/dev/null
-settle
-measure "chord playing, main page" "$chord_pid"
-kill "$chord_pid"
-
-"$window_program" --blank >"$work/blank.log" 2>&1 &
-blank_pid=$!
-pids+=("$blank_pid")
-wait_for_window "QORV editor" >/dev/null
-settle
-measure "empty window (framework)" "$blank_pid"
+# The window program with this option, measured and closed.
+measure_window() { # label option
+    "$window_program" "$2" >"$work/window$2.log" 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+    wait_for_window "QORV editor" >/dev/null
+    settle
+    measure "$1" "$pid"
+    kill "$pid"
+}
+measure_window "chord playing, main page" --chord
+measure_window "empty window (framework)" --blank
