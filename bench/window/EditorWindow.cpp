@@ -69,8 +69,8 @@ public:
             audio = std::make_unique<QorvTest::RenderingThread>(*processor);
         if (blank)
         {
+            // Not opaque: the window's own black background shows through, so nothing paints but the framework.
             placeholder.setSize(1280, 853);
-            placeholder.setOpaque(true);
             window = std::make_unique<EditorWindow>(placeholder);
         }
         else
