@@ -1,7 +1,9 @@
 #include "foundation/UntrustedXml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace Qorv
@@ -77,6 +79,16 @@ bool hasUniqueAttributes(const juce::XmlElement& element)
             return false;
     return true;
 }
+
+// Comments and character data hold no elements: the depth estimate steps over them to their ends.
+struct UnparsedSection
+{
+    const char* open;
+    int openLength;
+    const char* close;
+    int closeLength;
+};
+constexpr UnparsedSection unparsedSections[] = {{"<!--", 4, "-->", 3}, {"<![CDATA[", 9, "]]>", 3}};
 } // namespace
 
 int estimateXmlDepth(const juce::String& text)
@@ -92,20 +104,16 @@ int estimateXmlDepth(const juce::String& text)
             continue;
         }
 
-        if (p.compareUpTo(juce::CharPointer_ASCII("<!--"), 4) == 0)
+        const auto* section = std::find_if(std::begin(unparsedSections), std::end(unparsedSections),
+                                           [&p](const UnparsedSection& s) {
+                                               return p.compareUpTo(juce::CharPointer_ASCII(s.open), s.openLength) == 0;
+                                           });
+        if (section != std::end(unparsedSections))
         {
-            const int end = p.indexOf(juce::CharPointer_ASCII("-->"));
+            const int end = p.indexOf(juce::CharPointer_ASCII(section->close));
             if (end < 0)
                 break;
-            p += end + 3;
-            continue;
-        }
-        if (p.compareUpTo(juce::CharPointer_ASCII("<![CDATA["), 9) == 0)
-        {
-            const int end = p.indexOf(juce::CharPointer_ASCII("]]>"));
-            if (end < 0)
-                break;
-            p += end + 3;
+            p += end + section->closeLength;
             continue;
         }
 
