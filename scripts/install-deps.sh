@@ -10,7 +10,8 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev libflac-dev libogg-dev libvorbis-dev
     libgtest-dev googletest libbenchmark-dev
     fonts-dejavu-core
-    libxsimd-dev
+    libxsimd-dev libfftw3-dev
+    ardour
     clang libclang-rt-14-dev llvm
     xvfb xauth imagemagick xdotool
 )
