@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <vector>
@@ -38,6 +39,21 @@ void pumpMessages()
     for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
     {
     }
+}
+
+// The plug-in answers the host after the host's call has returned, from its own message thread; the host hears it
+// on its own once it pumps. The minute only ends a hang.
+bool pumpUntil(const std::function<bool()>& done)
+{
+    const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounter() > giveUp)
+            return false;
+        juce::Thread::sleep(2);
+        pumpMessages();
+    }
+    return true;
 }
 
 // Fundamental by normalised autocorrelation between 100 Hz and 2 kHz: the shortest lag that correlates nearly as
@@ -328,12 +344,12 @@ void checkProgramsAndRestoresAreNotEdits(juce::AudioPluginFormat& format, const 
     HostEars ears(instance->getParameters().size(), parameters.size());
     instance->addListener(&ears);
     instance->setCurrentProgram(program);
-    pumpMessages();
+    check(pumpUntil([&] { return ears.rereads() > 0; }),
+          "the host is told to read every value again after the program change");
     std::cout << "program change: " << ears.edits() << " edits, " << ears.gestures << " gestures, " << ears.rereads()
               << " re-reads" << std::endl;
     check(ears.edits() == 0, juce::String(ears.edits()) + " edits reported during the host's program change");
     check(ears.gestures == 0, juce::String(ears.gestures) + " gestures reported during the host's program change");
-    check(ears.rereads() > 0, "the host is told to read every value again after the program change");
     check(countDifferences(parameters, hostValues(parameters), programValues, "after the program change") == 0,
           "the host reads every parameter at the program's value");
     check(instance->getCurrentProgram() == program,
@@ -353,13 +369,15 @@ void checkProgramsAndRestoresAreNotEdits(juce::AudioPluginFormat& format, const 
     juce::MemoryBlock saved;
     instance->getStateInformation(saved);
 
-    instance->setCurrentProgram(2);
-    pumpMessages();
-    instance->setCurrentProgram(program);
-    pumpMessages();
+    // A burst of programs, as a host stepping through its list: the host ends on the last one.
+    for (const int step : {3, 7, 2, program})
+        instance->setCurrentProgram(step);
+    pumpUntil([&] { return hostValues(parameters) == programValues; });
+    check(countDifferences(parameters, hostValues(parameters), programValues, "after a burst of programs") == 0,
+          "after a burst of programs the host reads every parameter at the last program's value");
     ears.reset();
     instance->setStateInformation(saved.getData(), (int)saved.getSize());
-    pumpMessages();
+    pumpUntil([&] { return ears.rereads() > 0 && hostValues(parameters) == savedValues; });
     std::cout << "state restore: " << ears.edits() << " edits, " << ears.gestures << " gestures, " << ears.rereads()
               << " re-reads" << std::endl;
     check(ears.edits() == 0, juce::String(ears.edits()) + " edits reported during the state restore");
@@ -372,9 +390,11 @@ void checkProgramsAndRestoresAreNotEdits(juce::AudioPluginFormat& format, const 
 
     // A restore brings back the program the state was saved on.
     instance->setCurrentProgram(9);
-    pumpMessages();
+    ears.reset();
+    pumpUntil([&] { return ears.rereads() > 0; });
     instance->setStateInformation(saved.getData(), (int)saved.getSize());
-    pumpMessages();
+    ears.reset();
+    pumpUntil([&] { return ears.rereads() > 0; });
     check(instance->getCurrentProgram() == program, "after a restore the host reads program " + juce::String(program) +
                                                         ", got " + juce::String(instance->getCurrentProgram()));
 

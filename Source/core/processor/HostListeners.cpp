@@ -1,34 +1,53 @@
 #include "core/processor/HostListeners.h"
 
+#include "core/processor/Vst3Interfaces.h"
+
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
-#if JucePlugin_Build_VST3 && __has_include(<pluginterfaces/vst/ivsteditcontroller.h>)
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE("-Wshadow", "-Wunused-parameter", "-Wnon-virtual-dtor",
-                                    "-Wzero-as-null-pointer-constant")
-#include <pluginterfaces/vst/ivsteditcontroller.h>
-JUCE_END_IGNORE_WARNINGS_GCC_LIKE
-#define QORV_TALKS_TO_VST3_CONTROLLER 1
-#else
-#define QORV_TALKS_TO_VST3_CONTROLLER 0
-#endif
+// What a queued re-read needs to find out whether its listeners still exist. The destructor clears `owner` under the
+// mutex, which a running re-read holds, so the re-read never outlives what it reads.
+struct HostListeners::Pending
+{
+    explicit Pending(HostListeners* o) : owner(o) {}
+    std::mutex mutex;
+    HostListeners* owner;
+    std::atomic<bool> posted{false};
+};
 
-HostListeners::HostListeners(juce::AudioProcessor& p) : processor(p) {}
+HostListeners::HostListeners(juce::AudioProcessor& p) : processor(p), pending(std::make_shared<Pending>(this)) {}
+
+HostListeners::~HostListeners()
+{
+    const std::lock_guard<std::mutex> guard(pending->mutex);
+    pending->owner = nullptr;
+}
 
 // Under the lock, so that a listener that comes or goes while a change runs waits for its end and is never left
 // attached to, or detached from, the processor by mistake.
 void HostListeners::add(juce::AudioProcessorListener* listener)
 {
-    const juce::ScopedLock sl(lock);
-    processor.juce::AudioProcessor::addListener(listener);
-    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
-        listeners.push_back(listener);
+    {
+        const juce::ScopedLock sl(lock);
+        processor.juce::AudioProcessor::addListener(listener);
+        if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+            listeners.push_back(listener);
+    }
+    deferred.listenerAdded(listener);
 }
 
 void HostListeners::remove(juce::AudioProcessorListener* listener)
 {
+    deferred.listenerRemoved(listener);
     const juce::ScopedLock sl(lock);
     processor.juce::AudioProcessor::removeListener(listener);
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+void HostListeners::setHostHandler(Steinberg::FUnknown* handler)
+{
+    deferred.setHostHandler(handler);
 }
 
 void HostListeners::runUnreported(const std::function<void()>& change)
@@ -42,18 +61,33 @@ void HostListeners::runUnreported(const std::function<void()>& change)
             processor.juce::AudioProcessor::addListener(listener);
     }
 
-    rereadAllValues();
+    postReread();
 }
 
+void HostListeners::postReread()
+{
+    if (pending->posted.exchange(true))
+        return;
+    const bool queued = juce::MessageManager::callAsync(
+        [state = pending]
+        {
+            // Cleared first: a change that comes while this one reads is read again after it.
+            state->posted = false;
+            const std::lock_guard<std::mutex> guard(state->mutex);
+            if (state->owner != nullptr)
+                state->owner->rereadAllValues();
+        });
+    if (!queued)
+        pending->posted = false;
+}
+
+// Under the lock, so that a controller the host terminates meanwhile waits for the end of the re-read instead of
+// going away under it. Nothing here calls the host while a relay defers its restarts.
 void HostListeners::rereadAllValues()
 {
-    std::vector<juce::AudioProcessorListener*> current;
-    {
-        const juce::ScopedLock sl(lock);
-        current = listeners;
-    }
-#if QORV_TALKS_TO_VST3_CONTROLLER
-    for (auto* listener : current)
+    const juce::ScopedLock sl(lock);
+#if QORV_TALKS_TO_VST3
+    for (auto* listener : listeners)
         if (auto* controller = dynamic_cast<Steinberg::Vst::IEditController*>(listener))
             controller->setComponentState(nullptr);
 #endif

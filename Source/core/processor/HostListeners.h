@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/processor/DeferredComponentHandler.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The processor's listeners as the plug-in wrappers register them, so that a change the host asked for (a program
@@ -15,26 +18,40 @@
 // over the restored state. So the change runs with the listeners detached, and the wrapper's controller is then
 // asked to re-read every value from the processor (its setComponentState, which ignores the stream it is given and
 // restarts the host with kParamValuesChanged).
+//
+// That re-read calls the host back, so it never runs inside the host's own call: hosts hold locks there (Ardour
+// waits for itself for ever). It is posted to the message thread, and a burst of changes is re-read once, after
+// the last of them.
 class HostListeners
 {
 public:
     explicit HostListeners(juce::AudioProcessor& processor);
+    // Waits for a re-read that is running on the message thread; one still queued finds nothing to do.
+    ~HostListeners();
 
     // What the processor's addListener and removeListener do: the base class's, recorded here.
     void add(juce::AudioProcessorListener* listener);
     void remove(juce::AudioProcessorListener* listener);
 
-    // Runs the change with every listener detached, then has each host read every value again, on the calling
-    // thread: the host's own program change arrives on the thread it calls its controller on, which is where it
-    // wants to hear back (on Linux that is not the plug-in's message thread while no editor is open).
+    // The VST3 host's component handler, as the wrapper hands it over (see DeferredComponentHandler).
+    void setHostHandler(Steinberg::FUnknown* handler);
+    bool defersHostRestarts() const { return deferred.isInstalled(); }
+
+    // Runs the change at once with every listener detached; every host reads every value again once the message
+    // thread comes round to it.
     void runUnreported(const std::function<void()>& change);
 
 private:
+    struct Pending;
+
+    void postReread();
     void rereadAllValues();
 
     juce::AudioProcessor& processor;
     juce::CriticalSection lock;
     std::vector<juce::AudioProcessorListener*> listeners;
+    DeferredComponentHandler deferred;
+    std::shared_ptr<Pending> pending;
 
     JUCE_DECLARE_NON_COPYABLE(HostListeners)
 };

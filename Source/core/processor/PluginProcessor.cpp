@@ -162,7 +162,8 @@ int QORVAudioProcessor::getCurrentProgram()
 void QORVAudioProcessor::setCurrentProgram(int index)
 {
     // Only hosts call this: the program is theirs, not a user's edit, so they hear no parameter change and read
-    // every value again afterwards. The editor selects through the preset manager and is heard as edits.
+    // every value again once their call has returned. The editor selects through the preset manager and is heard
+    // as edits.
     if (juce::isPositiveAndBelow(index, (int)presetManager.presets.size()))
         hostListeners.runUnreported([this, index] { presetManager.selectPreset(index); });
 }
@@ -175,6 +176,11 @@ void QORVAudioProcessor::addListener(juce::AudioProcessorListener* listener)
 void QORVAudioProcessor::removeListener(juce::AudioProcessorListener* listener)
 {
     hostListeners.remove(listener);
+}
+
+void QORVAudioProcessor::setIComponentHandler(Steinberg::FUnknown* handler)
+{
+    hostListeners.setHostHandler(handler);
 }
 
 const juce::String QORVAudioProcessor::getProgramName(int index)

@@ -20,7 +20,7 @@
 #include <array>
 #include <atomic>
 
-class QORVAudioProcessor : public juce::AudioProcessor
+class QORVAudioProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
 {
 public:
     QORVAudioProcessor();
@@ -47,6 +47,8 @@ public:
     void addListener(juce::AudioProcessorListener* listener) override;
     void removeListener(juce::AudioProcessorListener* listener) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    // The VST3 host's component handler, which the processor's restart requests go through (HostListeners).
+    void setIComponentHandler(Steinberg::FUnknown* handler) override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

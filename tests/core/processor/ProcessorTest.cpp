@@ -173,6 +173,7 @@ TEST(Processor, TheHostsProgramChangeIsNotHeardAsEditsTheEditorsIs)
         HeardByHost host;
         p.addListener(&host);
         c.select(p);
+        QorvTest::pumpMessages();
 
         EXPECT_EQ(host.edits > 0, c.heardAsEdits) << host.edits << " edits";
         EXPECT_EQ(host.gestures, 0);
