@@ -431,7 +431,7 @@ void QORVAudioProcessorEditor::updateOscillatorSections()
 
 void QORVAudioProcessorEditor::onOsc1ModeChanged(float plainValue)
 {
-    osc1Mode = Qorv::ChoiceSupport::entryOf(plainValue);
+    osc1Mode = Qorv::choiceEntryOf(plainValue);
     updateOscillatorSections();
     updateBackdrops();
     // The wavetable panel is part of the editor's own painting.
@@ -440,7 +440,7 @@ void QORVAudioProcessorEditor::onOsc1ModeChanged(float plainValue)
 
 void QORVAudioProcessorEditor::onOsc2ModeChanged(float plainValue)
 {
-    osc2Mode = Qorv::ChoiceSupport::entryOf(plainValue);
+    osc2Mode = Qorv::choiceEntryOf(plainValue);
     updateOscillatorSections();
     updateBackdrops();
     repaint();
