@@ -300,8 +300,9 @@ int QORVAudioProcessorEditor::getTickPeriodMs(int row) const
     auto* timer = dynamic_cast<const juce::Timer*>(getWidget(row));
     if (timer == nullptr)
         return 0;
-    const int taken = viewClock->periodOf(*timer);
-    return taken > 0 ? taken : timer->getTimerInterval();
+    // Only the window's frame clock counts: a view left on a timer of its own would wake the message thread apart
+    // from the frames the window paints anyway.
+    return viewClock->periodOf(*timer);
 }
 
 //==============================================================================
