@@ -2,6 +2,10 @@
 # Fails when a source file includes one from a layer above its own. Each folder of Source has a rank; a file may
 # include its own folder and any folder of lower rank, never a folder of the same or a higher rank. It also fails
 # when two top-level folders of Source include each other, so the folder names alone show the layers.
+#
+# The editor's folders are ranked among themselves in the same way: its look and its geometry at the bottom, then
+# the pictures drawn from them and the feeds that read the processor, then the widgets that draw the feeds and the
+# menus, then the editor that wires them all together and, beside it, the standalone program's own start.
 set -euo pipefail
 cd "$(dirname "$0")/../Source"
 
@@ -15,18 +19,16 @@ rank() {
         presets | core/settings | core/audio) echo 5 ;;
         core/midilearn) echo 6 ;;
         core/processor) echo 7 ;;
-        gui | gui/*) echo 8 ;;
+        gui/look | gui/layout) echo 8 ;;
+        gui/art | gui/feeds) echo 9 ;;
+        gui/widgets | gui/menus) echo 10 ;;
+        gui | gui/standalone) echo 11 ;;
         *) echo "unknown" ;;
     esac
 }
 
 folder_of() {
-    local dir
-    dir=$(dirname "$1")
-    case "$dir" in
-        gui/*) echo gui ;;
-        *) echo "$dir" ;;
-    esac
+    dirname "$1"
 }
 
 status=0

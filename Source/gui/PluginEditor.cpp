@@ -300,8 +300,9 @@ int QORVAudioProcessorEditor::getTickPeriodMs(int row) const
     auto* timer = dynamic_cast<const juce::Timer*>(getWidget(row));
     if (timer == nullptr)
         return 0;
-    const int taken = viewClock->periodOf(*timer);
-    return taken > 0 ? taken : timer->getTimerInterval();
+    // Only the window's frame clock counts: a view left on a timer of its own would wake the message thread apart
+    // from the frames the window paints anyway.
+    return viewClock->periodOf(*timer);
 }
 
 //==============================================================================
@@ -431,7 +432,7 @@ void QORVAudioProcessorEditor::updateOscillatorSections()
 
 void QORVAudioProcessorEditor::onOsc1ModeChanged(float plainValue)
 {
-    osc1Mode = Qorv::ChoiceSupport::entryOf(plainValue);
+    osc1Mode = Qorv::choiceEntryOf(plainValue);
     updateOscillatorSections();
     updateBackdrops();
     // The wavetable panel is part of the editor's own painting.
@@ -440,7 +441,7 @@ void QORVAudioProcessorEditor::onOsc1ModeChanged(float plainValue)
 
 void QORVAudioProcessorEditor::onOsc2ModeChanged(float plainValue)
 {
-    osc2Mode = Qorv::ChoiceSupport::entryOf(plainValue);
+    osc2Mode = Qorv::choiceEntryOf(plainValue);
     updateOscillatorSections();
     updateBackdrops();
     repaint();

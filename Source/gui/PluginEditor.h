@@ -45,7 +45,8 @@ public:
 
     // The widget of a layout row (0-based, in add order); null for a row whose widget was not built.
     juce::Component* getWidget(int row) const;
-    // How often the editor ticks a row's live widget, in milliseconds; 0 for a widget that never ticks.
+    // How often the window's frame clock ticks a row's live widget, in milliseconds; 0 for a widget it does not
+    // tick (one that never ticks, or one left on a timer of its own).
     int getTickPeriodMs(int row) const;
 
     bool isShowingEffectsPage() const noexcept { return showFxPage; }

@@ -290,6 +290,11 @@ template <typename Choice> Choice choiceFromValue(float value) noexcept
 {
     return (Choice)(int)clampFinite(value, 0.0f, (float)(numChoices<Choice> - 1));
 }
+
+// The entry of a choice list that a plain value names, as the editor shows and selects it: rounded half up, then
+// truncated toward zero, so -0.7 is entry 0; values far beyond any list stop at one million. A value that is not
+// finite names no entry (-1).
+int choiceEntryOf(float plainValue);
 } // namespace Qorv
 
 // The sync rates' labels: the tempo-sync helper's own.

@@ -43,6 +43,7 @@ TEST(LiveWidgetRows, EveryLiveWidgetPollsAtItsRowsPeriodAndDrawsAtItsPlace)
         if (timer == nullptr)
             continue;
         EXPECT_EQ(editor.getTickPeriodMs((int)i), expected);
+        EXPECT_FALSE(timer->isTimerRunning()) << "the widget ticks itself instead of in the window's frames";
         ++timers;
 
         // A few ticks on the processor's feeds at the row's size: nothing is drawn outside it.

@@ -157,6 +157,8 @@ TEST_F(PresetManagerTest, NamesTooLongForTheTemporaryFileAreRefusedUnwritten)
         manager.selectPreset(5);
         EXPECT_EQ(manager.saveUserPreset(dir.getChildFile(c.name)), c.saved);
         EXPECT_EQ(dir.findChildFiles(juce::File::findFiles, false).size(), c.saved ? 1 : 0);
+        // Refused before the folder is made: a file system's own limit would refuse it only after that.
+        EXPECT_EQ(dir.isDirectory(), c.saved);
         EXPECT_EQ(manager.getCurrentPresetName(), c.saved ? c.name : juce::String("ICE_CUTTER"));
     }
 }

@@ -4,7 +4,7 @@
 #include "engine/wavetable/WavetableBank.h"
 #include "foundation/SafeMath.h"
 #include "foundation/TempoSync.h"
-#include "gui/widgets/QorvChoiceSupport.h"
+#include "parameters/ParameterChoices.h"
 #include "parameters/RawParameter.h"
 
 namespace Qorv::Feeds
@@ -34,7 +34,7 @@ bool isMidiActive(juce::int64 lastMidiMs, juce::int64 nowMs)
 
 juce::String wavetableNameText(const WavetableBank& bank, float tableValue)
 {
-    if (const auto* table = bank.getTable(ChoiceSupport::entryOf(tableValue)))
+    if (const auto* table = bank.getTable(choiceEntryOf(tableValue)))
         return table->getName();
     return "---";
 }

@@ -20,7 +20,7 @@ public:
 
     void onParameterValue(float plainValue);
 
-    bool isCurrentChoice() const { return Qorv::ChoiceSupport::entryOf(storedValue) == choiceIndex; }
+    bool isCurrentChoice() const { return Qorv::choiceEntryOf(storedValue) == choiceIndex; }
     int getChoiceIndex() const noexcept { return choiceIndex; }
 
 private:

@@ -1,17 +1,7 @@
 #include "gui/widgets/QorvChoiceSupport.h"
 
-#include <cmath>
-
 namespace Qorv::ChoiceSupport
 {
-int entryOf(float plainValue)
-{
-    if (!std::isfinite(plainValue))
-        return -1;
-    // Bounded before the conversion: a float beyond int's range has no defined int value.
-    return (int)juce::jlimit(-1.0f, 1.0e6f, plainValue + 0.5f);
-}
-
 std::unique_ptr<juce::ParameterAttachment> attach(juce::AudioProcessorValueTreeState& tree, const juce::String& id,
                                                   std::function<void(float)> onPlainValue)
 {

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "parameters/ParameterChoices.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
 
-// What the choice controls and the modulation-slot selectors share: the entry a stored value stands for, the
-// binding to a parameter, the entry menu and its result, and a safe way to receive that result.
+// What the choice controls and the modulation-slot selectors share: the binding to a parameter, the entry menu and
+// its result, and a safe way to receive that result. The entry a stored value names is Qorv::choiceEntryOf.
 namespace Qorv::ChoiceSupport
 {
-// The entry a plain choice value stands for: rounded half up, then truncated toward zero, so -0.7 is entry 0.
-// Values that are not finite name no entry (-1).
-int entryOf(float plainValue);
-
 // Binds a callback to the parameter that the identifier names and sends it the current value at once. Returns
 // nothing when the identifier names no parameter: the widget then keeps its resting state and edits nothing.
 std::unique_ptr<juce::ParameterAttachment> attach(juce::AudioProcessorValueTreeState& tree, const juce::String& id,
@@ -70,7 +68,7 @@ public:
     juce::PopupMenu buildMenu() const;
     void onMenuResult(int result);
 
-    int currentEntry() const { return Qorv::ChoiceSupport::entryOf(storedValue); }
+    int currentEntry() const { return Qorv::choiceEntryOf(storedValue); }
     const juce::StringArray& getEntries() const { return entries; }
 
 protected:

@@ -1,7 +1,7 @@
 #include "gui/widgets/QorvEffectViews.h"
 
-#include "gui/widgets/QorvChoiceSupport.h"
 #include "parameters/ParamIDs.h"
+#include "parameters/ParameterChoices.h"
 #include "parameters/RawParameter.h"
 
 namespace
@@ -197,7 +197,7 @@ void QorvDriveCurve::paint(juce::Graphics& g)
     const auto area = inner(*this, 2.0f);
     const float cx = area.getWidth() / 2.0f + 2.0f;
     const float cy = area.getHeight() / 2.0f + 2.0f;
-    const int driveType = Qorv::ChoiceSupport::entryOf(Qorv::readRawParameter(type, 0.0f));
+    const int driveType = Qorv::choiceEntryOf(Qorv::readRawParameter(type, 0.0f));
     const float driveAmount = readLimited(amount, 0.0f, 1.0f, 0.0f);
 
     g.setColour(white.withAlpha((juce::uint8)0x40));

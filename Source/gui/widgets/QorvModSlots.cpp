@@ -94,12 +94,12 @@ void QorvModDest::onAmountValue(float plainAmount)
 
 juce::String QorvModDest::getShownText() const
 {
-    return shownText(entryTexts, placeholder, Choice::entryOf(storedDestination));
+    return shownText(entryTexts, placeholder, Qorv::choiceEntryOf(storedDestination));
 }
 
 juce::PopupMenu QorvModDest::buildDestinationMenu() const
 {
-    return Choice::buildEntryMenu(entryTexts, Choice::entryOf(storedDestination), placeholder);
+    return Choice::buildEntryMenu(entryTexts, Qorv::choiceEntryOf(storedDestination), placeholder);
 }
 
 void QorvModDest::onDestinationMenuResult(int result)

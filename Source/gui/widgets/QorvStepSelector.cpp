@@ -3,7 +3,7 @@
 #include "foundation/TempoSync.h"
 #include "gui/layout/EditorLayout.h"
 #include "gui/look/QorvFonts.h"
-#include "gui/widgets/QorvChoiceSupport.h"
+#include "parameters/ParameterChoices.h"
 
 QorvStepSelector::QorvStepSelector(juce::AudioProcessorValueTreeState& tree, const juce::String& identifier,
                                    Formatter formatterToUse)
@@ -47,7 +47,7 @@ void QorvStepSelector::mouseDown(const juce::MouseEvent& e)
 
 juce::String shortSyncRateLabel(float plainValue)
 {
-    return Qorv::syncDivisionShortLabel(Qorv::ChoiceSupport::entryOf(plainValue));
+    return Qorv::syncDivisionShortLabel(Qorv::choiceEntryOf(plainValue));
 }
 
 std::unique_ptr<QorvStepSelector> makeStepSelector(juce::AudioProcessorValueTreeState& tree,

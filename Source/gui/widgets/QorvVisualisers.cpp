@@ -3,7 +3,7 @@
 #include "core/audio/ScopeRing.h"
 #include "engine/wavetable/WavetableBank.h"
 #include "foundation/SafeMath.h"
-#include "gui/widgets/QorvChoiceSupport.h"
+#include "parameters/ParameterChoices.h"
 #include "parameters/RawParameter.h"
 
 namespace
@@ -193,7 +193,7 @@ int QorvWavetableViz::centreFrame(int numFrames, float p)
 void QorvWavetableViz::paint(juce::Graphics& g)
 {
     drawBackdrop(g);
-    const auto* wavetable = bank.getTable(Qorv::ChoiceSupport::entryOf(Qorv::readRawParameter(table, 0.0f)));
+    const auto* wavetable = bank.getTable(Qorv::choiceEntryOf(Qorv::readRawParameter(table, 0.0f)));
     if (wavetable == nullptr || wavetable->getNumMipLevels() == 0 || wavetable->getNumFrames() == 0)
         return;
 

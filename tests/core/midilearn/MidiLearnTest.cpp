@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace
@@ -255,11 +256,21 @@ TEST_F(MidiLearn, BindingsLeftInTheHomeFolderByEarlierVersionsAreTakenOverOnce)
     const auto earlierText = earlier.loadFileAsString();
     ASSERT_FALSE(settingsFile().exists());
 
+    // The first use of the settings in a process takes the file over; this process may have used them in an
+    // earlier test, so the first processor comes up in a process of its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QORVAudioProcessor first;
+            std::_Exit(first.getMidiLearn().getCCForParameter("filter_cutoff") == 74 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(settingsFile().existsAsFile());
+    EXPECT_EQ(settingsFile().loadFileAsString(), earlierText);
+
     {
         QORVAudioProcessor p;
         EXPECT_EQ(p.getMidiLearn().getCCForParameter("filter_cutoff"), 74);
-        ASSERT_TRUE(settingsFile().existsAsFile());
-        EXPECT_EQ(settingsFile().loadFileAsString(), earlierText);
         p.getMidiLearn().assignCC(20, "filter_type");
     }
 

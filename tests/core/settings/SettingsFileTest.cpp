@@ -145,3 +145,26 @@ TEST(SettingsFile, AFileAtTheEarlierPlaceIsTakenOverOnlyWhileThereIsNone)
     earlier.getParentDirectory().deleteRecursively();
     present.getParentDirectory().deleteRecursively();
 }
+
+// MIDI learn and the tooltip switch ask for the options at every read and write; the earlier place is looked at by
+// the first of them only: the call at the top of this test, or one in a test that ran before it in this process.
+TEST(SettingsFile, OnlyTheFirstUseInAProcessTakesTheEarlierFileOver)
+{
+    getSettingsFileOptions();
+    const auto earlier = juce::File("~/OBRELL Audio/QORV/QORV.settings");
+    const auto present = QorvTest::expectedSettingsFile();
+    const auto mappings = binding(74, "filter_cutoff");
+    present.deleteFile();
+    writeSettings(earlier, mappings, false);
+
+    getSettingsFileOptions();
+    EXPECT_FALSE(present.exists()) << "a later use took the earlier file over";
+
+    // Asked for explicitly, it is taken over all the same.
+    EXPECT_TRUE(takeOverEarlierSettingsFile());
+    EXPECT_EQ(readSettings(present).first, mappings);
+    EXPECT_FALSE(takeOverEarlierSettingsFile()) << "the present file exists now";
+
+    present.deleteFile();
+    juce::File("~/OBRELL Audio").deleteRecursively();
+}

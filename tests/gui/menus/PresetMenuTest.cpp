@@ -170,6 +170,71 @@ TEST_F(PresetMenu, ResultsSelectLoadBrowseOrDoNothing)
     }
 }
 
+namespace
+{
+// What a plug-in wrapper hears from the processor, in order: the parameter changes (reported to the host as the
+// user's edits), the gestures, and each program change with the program the processor names at that moment.
+class HeardByHost : private juce::AudioProcessorListener
+{
+public:
+    explicit HeardByHost(juce::AudioProcessor& p) : processor(p) { processor.addListener(this); }
+    ~HeardByHost() override { processor.removeListener(this); }
+
+    struct ProgramChange
+    {
+        int program, editsBefore;
+    };
+    int edits = 0, gestures = 0;
+    std::vector<ProgramChange> programChanges;
+
+private:
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override { ++edits; }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.programChanged)
+            programChanges.push_back({processor.getCurrentProgram(), edits});
+    }
+
+    juce::AudioProcessor& processor;
+};
+} // namespace
+
+// A choice in the menu is the user's own: the host hears the parameters it moves as edits (a host program change
+// would be heard as none), then one program change, once the values are in place, naming the program they belong
+// to, so that the host's program display follows.
+TEST_F(PresetMenu, AChoiceReachesTheHostAsEditsThenOneProgramChange)
+{
+    writeUserPreset("Mine", {{"filter_cutoff", "900"}});
+    manager.scanUserPresets();
+    struct Case
+    {
+        const char* what;
+        int itemId;
+        int program;
+    };
+    const std::vector<Case> cases{
+        {"a built-in entry", 6, 5},
+        {"a user preset, which keeps the program", 10000, 12},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        manager.selectPreset(12);
+        HeardByHost host(processor);
+
+        browser.menuResultCallback()(c.itemId);
+        pumpMessages();
+
+        EXPECT_GT(host.edits, 0);
+        EXPECT_EQ(host.gestures, 0);
+        ASSERT_EQ(host.programChanges.size(), 1u);
+        EXPECT_EQ(host.programChanges[0].program, c.program);
+        EXPECT_EQ(host.programChanges[0].editsBefore, host.edits) << "the program change came before the values";
+    }
+}
+
 TEST_F(PresetMenu, StepsAndInitTellTheHostAndNextFollowsTheIndexKeptByAUserPreset)
 {
     manager.selectPreset(14);

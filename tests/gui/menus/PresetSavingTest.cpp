@@ -19,6 +19,7 @@ struct DialogRecorder
     std::vector<Told> told;
     std::vector<juce::String> questions;
     std::function<void(bool)> pendingAnswer;
+    std::function<void(const juce::File&)> pendingChoice; // the open file dialog's
 
     Qorv::Menus::Dialogs dialogs()
     {
@@ -32,6 +33,8 @@ struct DialogRecorder
             questions.push_back(message);
             pendingAnswer = std::move(answer);
         };
+        d.chooseFile = [this](juce::FileChooser&, int, std::function<void(const juce::File&)> choose)
+        { pendingChoice = std::move(choose); };
         return d;
     }
 };
@@ -168,5 +171,51 @@ TEST_F(PresetSaving, ANameTooLongToSaveIsRefusedWithTheLengthItMayHave)
         EXPECT_TRUE(told.message.contains("too long")) << told.message;
         EXPECT_TRUE(told.message.contains("at most 232 bytes")) << told.message;
         EXPECT_FALSE(told.message.contains("folder")) << told.message;
+    }
+}
+
+// The limit is one of bytes: a name of fewer characters than the limit is refused when its letters take more bytes
+// in UTF-8. Typed into the dialog that SAVE opens.
+TEST_F(PresetSaving, TheNameLimitCountsUtf8BytesNotCharacters)
+{
+    struct Case
+    {
+        const char* letter; // in UTF-8
+        int letters;
+        size_t bytes;
+        bool saved;
+    };
+    const std::vector<Case> cases{
+        {"\xc3\xa9", 116, 232, true},
+        {"\xc3\xa9", 117, 234, false},
+        {"\xf0\x9f\x8e\xb9", 58, 232, true},
+        {"\xf0\x9f\x8e\xb9", 59, 236, false},
+    };
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String::repeatedString(juce::String::fromUTF8(c.letter), c.letters);
+        SCOPED_TRACE(std::to_string(c.letters) + " letters, " + std::to_string(c.bytes) + " bytes");
+        ASSERT_EQ(name.length(), c.letters);
+        ASSERT_EQ(name.getNumBytesAsUTF8(), c.bytes);
+        userFolder.deleteRecursively();
+        recorder.told.clear();
+        manager.selectPreset(4);
+        const auto nameBefore = manager.getCurrentPresetName();
+
+        saver.openSaveChooser();
+        ASSERT_TRUE(recorder.pendingChoice);
+        recorder.pendingChoice(userFolder.getChildFile(name));
+
+        EXPECT_EQ(userFolder.getChildFile(name + ".qrvpreset").existsAsFile(), c.saved);
+        EXPECT_EQ(manager.getCurrentPresetName(), c.saved ? name : nameBefore);
+        if (c.saved)
+        {
+            EXPECT_TRUE(recorder.told.empty());
+            continue;
+        }
+        EXPECT_EQ(userFolder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0) << "nothing is written";
+        ASSERT_EQ(recorder.told.size(), 1u);
+        EXPECT_TRUE(recorder.told[0].message.contains("at most 232 bytes")) << recorder.told[0].message;
+        EXPECT_FALSE(recorder.told[0].message.contains("folder")) << recorder.told[0].message;
     }
 }
