@@ -11,7 +11,7 @@ expect="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 
 # Generous for a loaded machine: a visit takes a few seconds; one that hangs never ends.
-step_seconds=60
+step_seconds=40
 
 fail() {
     echo "FAIL: $*" >&2
@@ -62,14 +62,18 @@ with_value() {
     echo "$lists/$target"
 }
 
-# Prints the stacks of every thread of a hung process, when gdb is installed and may attach.
+# Prints the stacks of a hung process when gdb is installed and may attach: in full for the threads that run
+# plug-in or VST3 code, by name for Ardour's idle workers.
 print_stacks() {
     local pid="$1"
-    if command -v gdb >/dev/null; then
-        echo "--- stacks of the hung ardour7-lua (pid $pid) ---"
-        timeout 60 gdb -p "$pid" -batch -nx -ex "set pagination off" -ex "thread apply all bt" 2>/dev/null |
-            grep -E '^(Thread|#)' || echo "(gdb could not attach)"
-    fi
+    command -v gdb >/dev/null || return 0
+    echo "--- stacks of the hung ardour7-lua (pid $pid) ---"
+    timeout 60 gdb -p "$pid" -batch -nx -ex "set pagination off" -ex "thread apply all bt" 2>/dev/null |
+        awk '/^Thread / { flush(); head = $0; body = ""; relevant = 0; next }
+             /^#/ { body = body "\n" $0; if ($0 ~ /QORV|VST3|Steinberg|juce/) relevant = 1 }
+             function flush() { if (head == "") return; if (relevant) print head body; else idle = idle "\n  " head }
+             END { flush(); if (idle != "") print "other threads, idle in Ardour:" idle }' ||
+        echo "(gdb could not attach)"
 }
 
 # One visit to the session: session.lua with its actions, bounded by the time-out.

@@ -11,7 +11,7 @@
 --   save-preset <name>         Ardour's own user preset saved from the plug-in
 --   load-preset <name>         that preset loaded back through Ardour's preset call
 --   automate <name> <a> <b>    the parameter automated from a at the start to b half a second later, playing back
---   roll <seconds>             the transport rolls from the start for that long, then stops
+--   roll <seconds>             the transport rolls from the start until that time, then stops
 --   save                       the session saved
 --   snapshot <name>            the session saved as a snapshot of that name, the session itself staying as it is
 -- It prints a last line the driver waits for after the session was closed.
@@ -106,24 +106,26 @@ local actions = {
 		return 3
 	end,
 	roll = function(seconds)
-		Q.say("rolling the transport from the start for " .. seconds .. " s")
+		local rate = Session:nominal_sample_rate()
+		local target = math.floor(tonumber(seconds) * rate)
+		Q.say("rolling the transport from the start until " .. seconds .. " s")
 		Session:request_locate(0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
-		ARDOUR.LuaAPI.usleep(200000)
+		Q.settle()
 		Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+		-- Until the playhead passed the target rather than for a time: a busy machine may run the engine late.
 		local waited = 0
-		while not Session:transport_rolling() and waited < 5 do
+		while Session:transport_sample() < target and waited < 30 do
 			ARDOUR.LuaAPI.usleep(10000)
 			waited = waited + 0.01
 		end
-		if not Session:transport_rolling() then
-			Q.fail("the transport did not start rolling")
-		end
-		ARDOUR.LuaAPI.usleep(math.floor(tonumber(seconds) * 1000000))
 		Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
-		waited = 0
-		while Session:transport_rolling() and waited < 5 do
+		while Session:transport_rolling() and waited < 35 do
 			ARDOUR.LuaAPI.usleep(10000)
 			waited = waited + 0.01
+		end
+		if Session:transport_sample() < target or Session:transport_rolling() then
+			Q.fail(string.format("the transport did not roll to %d and stop (it is at sample %d)", target,
+				Session:transport_sample()))
 		end
 		Q.say("stopped at sample " .. Session:transport_sample())
 		return 1
