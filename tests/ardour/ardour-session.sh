@@ -68,12 +68,13 @@ print_stacks() {
     local pid="$1"
     command -v gdb >/dev/null || return 0
     echo "--- stacks of the hung ardour7-lua (pid $pid) ---"
-    timeout 60 gdb -p "$pid" -batch -nx -ex "set pagination off" -ex "thread apply all bt" 2>/dev/null |
+    local stacks
+    stacks="$(timeout 60 gdb -p "$pid" -batch -nx -ex "set pagination off" -ex "thread apply all bt" 2>/dev/null |
         awk '/^Thread / { flush(); head = $0; body = ""; relevant = 0; next }
              /^#/ { body = body "\n" $0; if ($0 ~ /QORV|VST3|Steinberg|juce/) relevant = 1 }
              function flush() { if (head == "") return; if (relevant) print head body; else idle = idle "\n  " head }
-             END { flush(); if (idle != "") print "other threads, idle in Ardour:" idle }' ||
-        echo "(gdb could not attach)"
+             END { flush(); if (idle != "") print "other threads, idle in Ardour:" idle }')" || true
+    echo "${stacks:-(gdb could not attach)}"
 }
 
 # One visit to the session: session.lua with its actions, bounded by the time-out.
