@@ -43,18 +43,6 @@ function Q.readList(path)
 	return list
 end
 
--- The same list with some values replaced.
-function Q.withValues(list, changes)
-	local copy = { names = list.names, values = {}, header = list.header }
-	for _, name in ipairs(list.names) do
-		copy.values[name] = list.values[name]
-	end
-	for name, value in pairs(changes) do
-		copy.values[name] = value
-	end
-	return copy
-end
-
 -- The plug-in insert of the first route that holds QORV, and Ardour's index of each parameter by the name Ardour
 -- shows (the program parameter and the framework's MIDI controller parameters are not among them).
 local function attach(route)

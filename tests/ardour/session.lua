@@ -38,8 +38,6 @@ local function userPresetUri(name)
 	return "VST3-S:" .. qorv.plugin:unique_id() .. ":" .. name
 end
 
-local automated = {}
-
 local actions = {
 	set = function(path)
 		local values = list(path)
@@ -90,7 +88,7 @@ local actions = {
 	end,
 	automate = function(name, from, to)
 		local index = Q.indexOf(qorv, name)
-		local al, cl, pd = ARDOUR.LuaAPI.plugin_automation(qorv.processor, index)
+		local al = ARDOUR.LuaAPI.plugin_automation(qorv.processor, index)
 		if al:isnil() then
 			Q.fail("Ardour offers no automation for '" .. name .. "'")
 		end
@@ -102,7 +100,6 @@ local actions = {
 		local control = qorv.insert:to_automatable():automation_control(
 			Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, index), false)
 		control:set_automation_state(ARDOUR.AutoState.Play)
-		table.insert(automated, name)
 		return 3
 	end,
 	roll = function(seconds)
