@@ -84,6 +84,10 @@ local actions = {
 			Q.fail("Ardour's load_preset failed for " .. uri)
 		end
 		Q.say("load_preset returned")
+		-- Ardour 7.3 refreshes its copy of the values from a stored state only when the plug-in asks it to read
+		-- them again, which QORV does once Ardour's call has returned; a read before that writes Ardour's old copy
+		-- of the values it had set back into the plug-in. A musician's next look at the controls comes later.
+		ARDOUR.LuaAPI.usleep(1000000)
 		return 1
 	end,
 	automate = function(name, from, to)
