@@ -51,6 +51,9 @@ public:
     int getLevelLength(int level) const noexcept;
     // Bytes of sample memory the table holds, all levels together.
     size_t getMemoryBytes() const noexcept { return samples.size() * sizeof(float); }
+    // What getMemoryBytes returns once the mip levels of the frames passed to setFrames are built: known before the
+    // work of building them.
+    size_t getBuiltMemoryBytes() const noexcept;
     // The stored cycle of one frame in one level (getLevelLength samples), or nullptr when out of range.
     const float* getLevelFrame(int level, int frame) const noexcept;
 
@@ -98,6 +101,10 @@ private:
         return weights;
     }
     inline float readLevel(const Level& level, int frameIndex, const Weights& across, float phase) const noexcept;
+
+    // Where each level of a table of these dimensions lives in `samples`; returns how many levels there are.
+    static int layOutLevels(int frameSize, int numFrames, std::array<Level, maxMipLevels>& levels,
+                            size_t& totalSamples) noexcept;
 
     std::vector<float> samples; // every level, frame after frame
     std::array<Level, maxMipLevels> levels{};
