@@ -22,7 +22,8 @@ namespace WavetableLibrary
 {
 // The tables a bank appends for `files`, in their order: every file that loads, until `maxCount` tables are taken;
 // a table whose memory (Wavetable::getMemoryBytes) would take the tables' total beyond `byteBudget` is left out, and
-// so is a file that fails to load. Only the files the bank may still take are read.
+// so is a file that fails to load. Only the files the bank may still take are read. The files are distinct, as
+// WavetableBank::findWavetableFiles lists them.
 std::vector<std::shared_ptr<const Wavetable>> takeTables(const juce::Array<juce::File>& files, int maxCount,
                                                          size_t byteBudget);
 } // namespace WavetableLibrary
