@@ -13,8 +13,9 @@
 namespace Qorv
 {
 // A named sequence of single-cycle frames of one power-of-two length, with band-limited copies (mip levels) of
-// every frame for playing at higher pitches. Built once on the message thread (setFrames, then buildMipLevels) and
-// read-only afterwards, so the audio thread and the editor can read it at the same time without locks.
+// every frame for playing at higher pitches. Built once by one thread (setFrames, then buildMipLevels) before anyone
+// else sees it, and read-only afterwards, so the audio thread, the editor and the banks of other processors can
+// read it at the same time without locks.
 //
 // Level j holds the harmonics 1 to getHighestHarmonic(j) of every frame (plus DC): half the band of the level
 // before, the top level only the fundamental. The levels are rebuilt from the frames' spectra, so the cut-off is
