@@ -15,6 +15,7 @@ namespace SurgeWtReader
 // True when the data starts with the "vawt" magic (at least four bytes must be readable).
 bool recognises(const void* data, size_t size) noexcept;
 
+// The table with its frames; its mip levels are built by WavetableLoader.
 std::unique_ptr<Wavetable> load(const void* data, size_t size, const juce::String& name, juce::String* error = nullptr);
 } // namespace SurgeWtReader
 } // namespace Qorv

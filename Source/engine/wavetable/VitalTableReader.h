@@ -20,6 +20,7 @@ constexpr int maxJsonValues = 1 << 18;
 // True when the first byte that is not white space opens a JSON object or array.
 bool recognises(const void* data, size_t size) noexcept;
 
+// The table with its frames; its mip levels are built by WavetableLoader.
 std::unique_ptr<Wavetable> load(const void* data, size_t size, const juce::String& name, juce::String* error = nullptr);
 
 // Appends every "wave_data" string found in the tree, depth first in document order.

@@ -17,6 +17,7 @@ constexpr int maxChannels = 8;
 // True when the data starts with "RIFF" (at least four bytes must be readable).
 bool recognises(const void* data, size_t size) noexcept;
 
+// The table with its frames; its mip levels are built by WavetableLoader.
 std::unique_ptr<Wavetable> load(const void* data, size_t size, const juce::String& name, juce::String* error = nullptr);
 
 // The payload of the first "clm " chunk of RIFF data (cut at the end of the data), empty when there is none.

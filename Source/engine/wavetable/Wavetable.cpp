@@ -70,24 +70,43 @@ bool Wavetable::setFrames(std::vector<Frame>&& newFrames, const juce::String& ne
     return true;
 }
 
+int Wavetable::layOutLevels(int frameSize, int numFrames, std::array<Level, maxMipLevels>& levels,
+                            size_t& totalSamples) noexcept
+{
+    const int count = std::min(maxMipLevels, log2Of(frameSize));
+    totalSamples = 0;
+    for (int j = 0; j < count; ++j)
+    {
+        auto& level = levels[(size_t)j];
+        level.highestHarmonic = j == count - 1 ? 1 : frameSize >> (j + 1);
+        level.length = std::max(minStoredLength, storedSamplesPerHighestCycle * level.highestHarmonic);
+        level.offset = totalSamples;
+        totalSamples += (size_t)level.length * (size_t)numFrames;
+    }
+    return count;
+}
+
+size_t Wavetable::getBuiltMemoryBytes() const noexcept
+{
+    if (numMipLevels > 0)
+        return getMemoryBytes();
+    if (frames.empty() || frameSize <= 0)
+        return 0;
+    std::array<Level, maxMipLevels> unused{};
+    size_t total = 0;
+    layOutLevels(frameSize, numFrames, unused, total);
+    return total * sizeof(float);
+}
+
 void Wavetable::buildMipLevels()
 {
     if (frames.empty() || frameSize <= 0)
         return;
 
     const int frameOrder = log2Of(frameSize);
-    const int count = std::min(maxMipLevels, frameOrder);
-
     std::array<Level, maxMipLevels> newLevels{};
     size_t total = 0;
-    for (int j = 0; j < count; ++j)
-    {
-        auto& level = newLevels[(size_t)j];
-        level.highestHarmonic = j == count - 1 ? 1 : frameSize >> (j + 1);
-        level.length = std::max(minStoredLength, storedSamplesPerHighestCycle * level.highestHarmonic);
-        level.offset = total;
-        total += (size_t)level.length * (size_t)numFrames;
-    }
+    const int count = layOutLevels(frameSize, numFrames, newLevels, total);
 
     std::vector<float> newSamples(total);
     FftCache ffts;

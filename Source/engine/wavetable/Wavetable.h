@@ -13,8 +13,9 @@
 namespace Qorv
 {
 // A named sequence of single-cycle frames of one power-of-two length, with band-limited copies (mip levels) of
-// every frame for playing at higher pitches. Built once on the message thread (setFrames, then buildMipLevels) and
-// read-only afterwards, so the audio thread and the editor can read it at the same time without locks.
+// every frame for playing at higher pitches. Built once by one thread (setFrames, then buildMipLevels) before anyone
+// else sees it, and read-only afterwards, so the audio thread, the editor and the banks of other processors can
+// read it at the same time without locks.
 //
 // Level j holds the harmonics 1 to getHighestHarmonic(j) of every frame (plus DC): half the band of the level
 // before, the top level only the fundamental. The levels are rebuilt from the frames' spectra, so the cut-off is
@@ -51,6 +52,9 @@ public:
     int getLevelLength(int level) const noexcept;
     // Bytes of sample memory the table holds, all levels together.
     size_t getMemoryBytes() const noexcept { return samples.size() * sizeof(float); }
+    // What getMemoryBytes returns once the mip levels of the frames passed to setFrames are built: known before the
+    // work of building them.
+    size_t getBuiltMemoryBytes() const noexcept;
     // The stored cycle of one frame in one level (getLevelLength samples), or nullptr when out of range.
     const float* getLevelFrame(int level, int frame) const noexcept;
 
@@ -98,6 +102,10 @@ private:
         return weights;
     }
     inline float readLevel(const Level& level, int frameIndex, const Weights& across, float phase) const noexcept;
+
+    // Where each level of a table of these dimensions lives in `samples`; returns how many levels there are.
+    static int layOutLevels(int frameSize, int numFrames, std::array<Level, maxMipLevels>& levels,
+                            size_t& totalSamples) noexcept;
 
     std::vector<float> samples; // every level, frame after frame
     std::array<Level, maxMipLevels> levels{};

@@ -1,6 +1,7 @@
 #include "engine/wavetable/WavetableBank.h"
 
 #include "engine/wavetable/GeneratedTables.h"
+#include "engine/wavetable/WavetableLibrary.h"
 #include "engine/wavetable/WavetableLoader.h"
 #include "foundation/UserFolders.h"
 
@@ -32,21 +33,13 @@ int WavetableBank::loadFolder(const juce::File& folder)
     if (folder.getFullPathName().isEmpty() || !folder.isDirectory() || size() >= maxTables)
         return 0;
 
+    const size_t budgetLeft = userTableBudget > userTableBytes ? userTableBudget - userTableBytes : 0;
     int added = 0;
-    for (const auto& file : findWavetableFiles(folder))
+    for (auto& table : WavetableLibrary::takeTables(findWavetableFiles(folder), maxTables - size(), budgetLeft))
     {
-        if (size() >= maxTables)
-            break;
-        juce::String ignoredError;
-        auto table = WavetableLoader::loadFromFile(file, &ignoredError);
-        if (table == nullptr || userTableBytes + table->getMemoryBytes() > userTableBudget)
-            continue;
-        const auto bytes = table->getMemoryBytes();
-        if (addTable(std::move(table)))
-        {
-            userTableBytes += bytes;
-            ++added;
-        }
+        userTableBytes += table->getMemoryBytes();
+        tables.push_back(std::move(table));
+        ++added;
     }
     return added;
 }

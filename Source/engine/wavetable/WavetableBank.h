@@ -12,6 +12,10 @@ namespace Qorv
 // The processor's ordered list of wavetables: the six generated tables first (indexes 0 to 5, a fixed contract),
 // then the loadable files of the user folder. Filled once on the message thread in the processor's constructor,
 // then only read (voices and editor, without locks). The position of a table is its number everywhere.
+//
+// The bank holds a reference to every table it lists for as long as it lives, so the voices read plain pointers:
+// banks share their tables (WavetableLibrary), and a table goes when the last bank that lists it goes, on the thread
+// that destroys that bank, never on the audio thread.
 class WavetableBank
 {
 public:
@@ -31,7 +35,8 @@ public:
 
     // Appends every loadable ".wav", ".wt" and ".vitaltable" file below the folder (any letter case, recursively,
     // symlink cycles not followed) in the order of findWavetableFiles, until the bank is full. Files that fail to
-    // load are skipped. Returns how many tables were appended.
+    // load are skipped. Returns how many tables were appended. A file whose table another bank of the process holds,
+    // unchanged since, is neither read nor built again: the banks share the table.
     int loadFolder(const juce::File& folder);
 
     // Appends a table unless it is null or the bank is full.

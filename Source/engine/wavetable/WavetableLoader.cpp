@@ -60,7 +60,28 @@ bool WavetableLoader::hasWavetableExtension(const juce::File& file)
     return formatForExtension(file) != nullptr;
 }
 
+std::unique_ptr<Wavetable> WavetableLoader::build(std::unique_ptr<Wavetable> table, juce::String* error)
+{
+    if (table == nullptr)
+        return nullptr;
+    try
+    {
+        table->buildMipLevels();
+        return table;
+    }
+    catch (const std::exception&)
+    {
+        setError(error, "Not enough memory to load the wavetable.");
+        return nullptr;
+    }
+}
+
 std::unique_ptr<Wavetable> WavetableLoader::loadFromFile(const juce::File& file, juce::String* error)
+{
+    return build(readFile(file, error), error);
+}
+
+std::unique_ptr<Wavetable> WavetableLoader::readFile(const juce::File& file, juce::String* error)
 {
     const auto path = file.getFullPathName();
     if (path.isEmpty() || !file.existsAsFile())
@@ -96,8 +117,8 @@ std::unique_ptr<Wavetable> WavetableLoader::loadFromFile(const juce::File& file,
         }
 
         const auto* format = formatForExtension(file);
-        return loadFromMemory(contents.getData(), contents.getSize(), format != nullptr ? format->hint : "",
-                              file.getFileNameWithoutExtension(), error);
+        return readMemory(contents.getData(), contents.getSize(), format != nullptr ? format->hint : "",
+                          file.getFileNameWithoutExtension(), error);
     }
     catch (const std::exception&)
     {
@@ -109,6 +130,12 @@ std::unique_ptr<Wavetable> WavetableLoader::loadFromFile(const juce::File& file,
 std::unique_ptr<Wavetable> WavetableLoader::loadFromMemory(const void* data, size_t size,
                                                            const juce::String& formatHint, const juce::String& name,
                                                            juce::String* error)
+{
+    return build(readMemory(data, size, formatHint, name, error), error);
+}
+
+std::unique_ptr<Wavetable> WavetableLoader::readMemory(const void* data, size_t size, const juce::String& formatHint,
+                                                       const juce::String& name, juce::String* error)
 {
     if (!WavetableReading::checkBuffer(data, size, 16, error))
         return nullptr;

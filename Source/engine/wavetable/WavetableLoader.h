@@ -23,7 +23,18 @@ public:
     static std::unique_ptr<Wavetable> loadFromMemory(const void* data, size_t size, const juce::String& formatHint,
                                                      const juce::String& name, juce::String* error = nullptr);
 
+    // loadFromFile without the mip levels: the table holds its frames until Wavetable::buildMipLevels, so a caller
+    // can learn its size (Wavetable::getBuiltMemoryBytes) before paying for the levels.
+    static std::unique_ptr<Wavetable> readFile(const juce::File& file, juce::String* error = nullptr);
+
+    // Builds the mip levels of a table from readFile; a table without memory for them gives nullptr and the error.
+    static std::unique_ptr<Wavetable> build(std::unique_ptr<Wavetable> table, juce::String* error = nullptr);
+
     // True for the extensions that name a format: ".wav", ".wt" and ".vitaltable", in any letter case.
     static bool hasWavetableExtension(const juce::File& file);
+
+private:
+    static std::unique_ptr<Wavetable> readMemory(const void* data, size_t size, const juce::String& formatHint,
+                                                 const juce::String& name, juce::String* error);
 };
 } // namespace Qorv

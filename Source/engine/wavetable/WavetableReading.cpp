@@ -54,7 +54,6 @@ std::unique_ptr<Wavetable> makeTable(std::vector<Wavetable::Frame>&& frames, con
         setError(error, constructionFailure);
         return nullptr;
     }
-    table->buildMipLevels();
     return table;
 }
 } // namespace WavetableReading

@@ -62,8 +62,9 @@ void setError(juce::String* error, const juce::String& message);
 // Null, shorter than `minimum` or larger than maxFileBytes: false with the buffer message.
 bool checkBuffer(const void* data, size_t size, size_t minimum, juce::String* error);
 
-// The common end of every reader: rejects unusable samples ("<source> contains samples ..."), then builds the
-// table and its mip levels, or reports constructionFailure.
+// The common end of every reader: rejects unusable samples ("<source> contains samples ..."), then makes the
+// table from the frames, or reports constructionFailure. The mip levels are left to the loader (WavetableLoader),
+// which knows whether the table will be kept.
 std::unique_ptr<Wavetable> makeTable(std::vector<Wavetable::Frame>&& frames, const juce::String& name,
                                      const juce::String& source, const juce::String& constructionFailure,
                                      juce::String* error);

@@ -167,6 +167,61 @@ TEST(Wavetable, LevelZeroHoldsTheOriginalSamples)
         ASSERT_NEAR(table->read(0.0f, (float)k / 256.0f, 0.0f), copy[(size_t)k], 1.0e-5f) << k;
 }
 
+// Level `highest`/`length` of a frame straight from the definition, in double precision: the frame's bins up to the
+// level's highest harmonic, summed at every stored sample (the frame's own Nyquist bin is a cosine, counted once).
+std::vector<double> directLevel(const Wavetable::Frame& frame, int highest, int length)
+{
+    const int n = (int)frame.size();
+    const int last = std::min(highest, n / 2);
+    std::vector<std::complex<double>> bins((size_t)last + 1);
+    for (int k = 0; k <= last; ++k)
+        for (int i = 0; i < n; ++i)
+            bins[(size_t)k] += (double)frame[(size_t)i] * std::polar(1.0, -twoPi * (double)(k * i % n) / n);
+
+    std::vector<double> level((size_t)length);
+    for (int m = 0; m < length; ++m)
+    {
+        double sum = bins[0].real();
+        for (int k = 1; k <= last; ++k)
+        {
+            const double angle = twoPi * (double)((long long)k * m % length) / length;
+            sum += (k == n / 2 ? 1.0 : 2.0) * (bins[(size_t)k] * std::polar(1.0, angle)).real();
+        }
+        level[(size_t)m] = sum / n;
+    }
+    return level;
+}
+
+TEST(Wavetable, EveryLevelEqualsTheDirectSumOfItsHarmonics)
+{
+    juce::Random random(11);
+    for (const int size : {64, 512})
+    {
+        Frames frames(3, Wavetable::Frame((size_t)size));
+        for (auto& frame : frames)
+            for (auto& s : frame)
+                s = random.nextFloat() * 2.0f - 1.0f;
+        const auto copy = frames;
+
+        Wavetable table;
+        ASSERT_TRUE(table.setFrames(std::move(frames), "random"));
+        const size_t announced = table.getBuiltMemoryBytes();
+        table.buildMipLevels();
+        EXPECT_EQ(table.getMemoryBytes(), announced);
+
+        for (int level = 0; level < table.getNumMipLevels(); ++level)
+            for (int f = 0; f < 3; ++f)
+            {
+                SCOPED_TRACE(testing::Message() << size << " samples, level " << level << ", frame " << f);
+                const int length = table.getLevelLength(level);
+                const auto expected = directLevel(copy[(size_t)f], table.getHighestHarmonic(level), length);
+                const float* stored = table.getLevelFrame(level, f);
+                for (int m = 0; m < length; ++m)
+                    ASSERT_NEAR(stored[m], expected[(size_t)m], 2.0e-5) << "sample " << m;
+            }
+    }
+}
+
 TEST(Wavetable, EachLevelKeepsExactlyItsHarmonics)
 {
     // Every harmonic at amplitude 1: each level must pass those up to its highest harmonic untouched and nothing

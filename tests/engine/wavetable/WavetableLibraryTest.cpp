@@ -1,0 +1,276 @@
+#include "support/RenderingThread.h"
+#include "support/TestHelpers.h"
+#include "support/WavetableTestFixtures.h"
+
+#include "engine/wavetable/WavetableBank.h"
+#include "engine/wavetable/WavetableLibrary.h"
+#include "parameters/ParameterChoices.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace
+{
+using Qorv::Wavetable;
+using Qorv::WavetableBank;
+using namespace WavetableFixtures;
+namespace fs = std::filesystem;
+
+// The user wavetable folder of the test's home, emptied again at the end.
+class UserFolder
+{
+public:
+    UserFolder() : folder(WavetableBank::getUserFolder())
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+    }
+    ~UserFolder() { folder.deleteRecursively(); }
+    UserFolder(const UserFolder&) = delete;
+    UserFolder& operator=(const UserFolder&) = delete;
+
+    juce::File write(const juce::String& name, const juce::MemoryBlock& data) const
+    {
+        const auto file = folder.getChildFile(name);
+        file.replaceWithData(data.getData(), data.getSize());
+        return file;
+    }
+
+    const juce::File folder;
+};
+
+fs::path pathOf(const juce::File& file)
+{
+    return fs::path(file.getFullPathName().toStdString());
+}
+
+// New content under the file's old modification time: what the library cannot tell from the old content without
+// reading the file.
+void rewriteKeepingTime(const juce::File& file, const juce::MemoryBlock& data)
+{
+    const auto modified = fs::last_write_time(pathOf(file));
+    file.replaceWithData(data.getData(), data.getSize());
+    fs::last_write_time(pathOf(file), modified);
+}
+
+// One frame of 64 samples holding one sine of the given harmonic: tables that tell their file's content apart.
+juce::MemoryBlock sineTable(int harmonic)
+{
+    return makeWt(64, {sine(64, harmonic)});
+}
+
+// The harmonic of a table made by sineTable, from its original samples.
+int harmonicOf(const Wavetable& table)
+{
+    const auto amplitudes = harmonicAmplitudes(table, 0);
+    return (int)(std::max_element(amplitudes.begin(), amplitudes.end()) - amplitudes.begin());
+}
+
+const Wavetable& userTable(const QORVAudioProcessor& p, int index)
+{
+    const auto* table = p.getWavetableBank().getTable(6 + index);
+    if (table == nullptr)
+        throw std::runtime_error("no user table " + std::to_string(index));
+    return *table;
+}
+
+TEST(WavetableLibrary, SecondProcessorTakesTheFirstsTablesWithoutReadingTheFiles)
+{
+    UserFolder user;
+    const auto a = user.write("a.wt", sineTable(1));
+    user.write("b.wt", sineTable(2));
+
+    QORVAudioProcessor first;
+    ASSERT_EQ(first.getWavetableBank().size(), 8);
+
+    // Same size and time: a processor that read the file would now find harmonic 3 in it.
+    rewriteKeepingTime(a, sineTable(3));
+    QORVAudioProcessor second;
+    EXPECT_EQ(second.getWavetableBank().getTableNames(), first.getWavetableBank().getTableNames());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(&userTable(second, i), &userTable(first, i)) << i;
+    EXPECT_EQ(harmonicOf(userTable(second, 0)), 1);
+}
+
+TEST(WavetableLibrary, FilesAddedRemovedOrChangedBetweenTwoProcessorsAreSeenByTheSecond)
+{
+    UserFolder user;
+    user.write("kept.wt", sineTable(1));
+    const auto removed = user.write("removed.wt", sineTable(2));
+    const auto resized = user.write("resized.wt", sineTable(3));
+    const auto retimed = user.write("retimed.wt", sineTable(4));
+
+    QORVAudioProcessor first;
+    ASSERT_EQ(first.getWavetableBank().size(), 10);
+
+    removed.deleteFile();
+    user.write("added.wt", sineTable(5));
+    // Each change shows in one stamp only: the length, or the time with the length kept.
+    rewriteKeepingTime(resized, makeWt(64, {sine(64, 6), sine(64, 6)}));
+    rewriteKeepingTime(retimed, sineTable(7));
+    fs::last_write_time(pathOf(retimed), fs::last_write_time(pathOf(retimed)) + std::chrono::seconds(2));
+
+    QORVAudioProcessor second;
+    const juce::StringArray names{"added", "kept", "resized", "retimed"};
+    auto allNames = first.getWavetableBank().getTableNames();
+    allNames.removeRange(6, 4);
+    allNames.addArray(names);
+    ASSERT_EQ(second.getWavetableBank().getTableNames(), allNames);
+
+    struct Expected
+    {
+        int harmonic, frames;
+        bool sharedWithFirst;
+    };
+    const Expected expected[] = {{5, 1, false}, {1, 1, true}, {6, 2, false}, {7, 1, false}};
+    for (int i = 0; i < names.size(); ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        const auto& table = userTable(second, i);
+        EXPECT_EQ(harmonicOf(table), expected[i].harmonic);
+        EXPECT_EQ(table.getNumFrames(), expected[i].frames);
+        EXPECT_EQ(&table == &userTable(first, 0), expected[i].sharedWithFirst);
+    }
+    // The first processor keeps what it had.
+    EXPECT_EQ(harmonicOf(userTable(first, 2)), 3);
+    EXPECT_EQ(harmonicOf(userTable(first, 3)), 4);
+}
+
+// The stored level-0 samples of a table of sines (frame f holds harmonic f + 1 at amplitude 0.5) match those sines.
+void expectSineFrames(const Wavetable& table)
+{
+    const int length = table.getLevelLength(0);
+    for (int f = 0; f < table.getNumFrames(); ++f)
+    {
+        const float* stored = table.getLevelFrame(0, f);
+        ASSERT_NE(stored, nullptr);
+        for (int i = 0; i < length; i += i < 16 ? 1 : 61)
+            ASSERT_NEAR(stored[i], 0.5 * std::sin(6.283185307179586 * (f + 1) * i / length), 1.0e-5)
+                << "frame " << f << " sample " << i;
+    }
+}
+
+TEST(WavetableLibrary, TablesOutliveAProcessorDestroyedWhileAnotherPlaysThem)
+{
+    UserFolder user;
+    std::vector<Samples> frames;
+    for (int f = 0; f < 16; ++f)
+        frames.push_back(sine(2048, f + 1));
+    user.write("Shared.wt", makeWt(2048, frames));
+
+    auto first = std::make_unique<QORVAudioProcessor>();
+    QORVAudioProcessor second;
+    ASSERT_EQ(&userTable(second, 0), &userTable(*first, 0));
+    QorvTest::setPlain(second, "osc1_mode", Qorv::OscMode::Wavetable);
+    QorvTest::setPlain(second, "osc1_wt_table", 6.0f);
+    QorvTest::setPlain(second, "osc1_wt_position", 50.0f);
+
+    {
+        QorvTest::RenderingThread playing(second);
+        while (playing.blocks() < 4)
+            std::this_thread::yield();
+        first.reset();
+        const int after = playing.blocks() + 4;
+        while (playing.blocks() < after)
+            std::this_thread::yield();
+    }
+
+    const auto& table = userTable(second, 0);
+    EXPECT_EQ(table.getName(), "Shared");
+    expectSineFrames(table);
+
+    second.prepareToPlay(48000.0, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 0);
+    QorvTest::renderBlock(second, 512, 2, midi);
+    const auto block = QorvTest::renderBlock(second, 512);
+    EXPECT_GT(block.getMagnitude(0, 512), 0.01f);
+}
+
+TEST(WavetableLibrary, TablesGoWithTheLastBankThatHoldsThem)
+{
+    UserFolder user;
+    const auto file = user.write("a.wt", sineTable(1));
+    {
+        QORVAudioProcessor only;
+        ASSERT_EQ(harmonicOf(userTable(only, 0)), 1);
+    }
+
+    // Unchanged to the library's eyes, but no bank holds its table any more: the next one reads it again.
+    rewriteKeepingTime(file, sineTable(2));
+    QORVAudioProcessor next;
+    EXPECT_EQ(harmonicOf(userTable(next, 0)), 2);
+}
+
+TEST(WavetableLibrary, BanksFilledAtOnceOnTwoThreadsShareTheirTables)
+{
+    TempFolder temp;
+    for (int i = 0; i < 8; ++i)
+        temp.write(juce::String(i) + ".wt", sineTable(i + 1));
+
+    WavetableBank banks[2];
+    std::thread other([&] { banks[1].loadFolder(temp.folder); });
+    banks[0].loadFolder(temp.folder);
+    other.join();
+
+    ASSERT_EQ(banks[0].size(), 8);
+    ASSERT_EQ(banks[1].size(), 8);
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(banks[0].getTable(i), banks[1].getTable(i)) << i;
+        EXPECT_EQ(harmonicOf(*banks[0].getTable(i)), i + 1) << i;
+    }
+}
+
+// Files beyond the bank's room, skipped for the memory budget or failing, as when every file was loaded in turn.
+TEST(WavetableLibrary, TakesWhatLoadingEveryFileInTurnWouldTake)
+{
+    TempFolder temp;
+    temp.write("1.wt", sineTable(1));
+    temp.write("2.wt", text("vawt, and nothing a table needs"));
+    temp.write("3.wt", makeWt(256, {sine(256), sine(256)}));
+    temp.write("4.wt", sineTable(4));
+    temp.write("5.wt", sineTable(5));
+    const auto files = WavetableBank::findWavetableFiles(temp.folder);
+
+    WavetableBank all;
+    ASSERT_EQ(all.loadFolder(temp.folder), 4);
+    const auto tableNamed = [&all](const juce::String& name)
+    { return all.getTable(all.getTableNames().indexOf(name)); };
+    const size_t small = tableNamed("1")->getMemoryBytes();
+    const size_t large = tableNamed("3")->getMemoryBytes();
+    ASSERT_GT(large, 2 * small);
+
+    struct Case
+    {
+        int maxCount;
+        size_t budget;
+        juce::StringArray names;
+    };
+    const Case cases[] = {
+        {64, large + 3 * small, {"1", "3", "4", "5"}},
+        {2, large + 3 * small, {"1", "3"}},
+        {64, large + small, {"1", "3"}},
+        {64, 3 * small, {"1", "4", "5"}},
+        {64, 2 * small, {"1", "4"}},
+        {0, large + 3 * small, {}},
+        {64, 0, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "at most " << c.maxCount << ", budget " << c.budget);
+        const auto tables = Qorv::WavetableLibrary::takeTables(files, c.maxCount, c.budget);
+        juce::StringArray names;
+        for (const auto& table : tables)
+            names.add(table->getName());
+        EXPECT_EQ(names, c.names);
+        for (const auto& table : tables)
+            EXPECT_EQ(table.get(), tableNamed(table->getName())) << "not shared: " << table->getName();
+    }
+}
+} // namespace
