@@ -85,9 +85,10 @@ local actions = {
 		end
 		Q.say("load_preset returned")
 		-- Ardour 7.3 refreshes its copy of the values from a stored state only when the plug-in asks it to read
-		-- them again, which QORV does once Ardour's call has returned; a read before that writes Ardour's old copy
-		-- of the values it had set back into the plug-in. A musician's next look at the controls comes later.
-		ARDOUR.LuaAPI.usleep(1000000)
+		-- them again, which QORV does once Ardour's call has returned; a read before that writes Ardour's old
+		-- copy of the values it had set back into the plug-in. The request comes within milliseconds; two seconds
+		-- leave room for a loaded machine, and a musician's next look at the controls comes later still.
+		ARDOUR.LuaAPI.usleep(2000000)
 		return 1
 	end,
 	automate = function(name, from, to)
