@@ -190,12 +190,6 @@ void DeferredComponentHandler::listenerRemoved(juce::AudioProcessorListener* lis
     controller = nullptr;
 }
 
-bool DeferredComponentHandler::isInstalled() const
-{
-    const std::lock_guard<std::mutex> guard(mutex);
-    return relay != nullptr;
-}
-
 void DeferredComponentHandler::installIfReady()
 {
     if (relay != nullptr || controller == nullptr || hostHandler == nullptr)
@@ -227,10 +221,6 @@ DeferredComponentHandler::~DeferredComponentHandler() = default;
 void DeferredComponentHandler::setHostHandler(Steinberg::FUnknown*) {}
 void DeferredComponentHandler::listenerAdded(juce::AudioProcessorListener*) {}
 void DeferredComponentHandler::listenerRemoved(juce::AudioProcessorListener*) {}
-bool DeferredComponentHandler::isInstalled() const
-{
-    return false;
-}
 void DeferredComponentHandler::installIfReady() {}
 void DeferredComponentHandler::uninstall() {}
 

@@ -33,9 +33,6 @@ public:
     void listenerAdded(juce::AudioProcessorListener* listener);
     void listenerRemoved(juce::AudioProcessorListener* listener);
 
-    // True while the go-between sits in a controller.
-    bool isInstalled() const;
-
     // The go-between itself: the wrapper's controller holds a reference of its own and may outlive the processor,
     // so it is counted rather than owned.
     struct Relay;
@@ -44,7 +41,7 @@ private:
     void installIfReady();
     void uninstall();
 
-    mutable std::mutex mutex;
+    std::mutex mutex;
     Steinberg::FUnknown* hostHandler = nullptr; // referenced while held
     juce::AudioProcessorListener* controller = nullptr;
     Relay* relay = nullptr; // referenced while held

@@ -35,7 +35,6 @@ public:
 
     // The VST3 host's component handler, as the wrapper hands it over (see DeferredComponentHandler).
     void setHostHandler(Steinberg::FUnknown* handler);
-    bool defersHostRestarts() const { return deferred.isInstalled(); }
 
     // Runs the change at once with every listener detached; every host reads every value again once the message
     // thread comes round to it.
