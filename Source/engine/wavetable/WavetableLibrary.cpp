@@ -106,6 +106,7 @@ std::shared_ptr<const Wavetable> build(const juce::File& file, FileRecord& recor
     record.stamp = {};
     return nullptr;
 }
+
 // The files' contents and frames were freed in the worker threads' own allocator arenas, which keep free memory
 // between their allocations resident: tens of megabytes after a large folder. Hand it back to the system.
 void releaseReadersMemory()
