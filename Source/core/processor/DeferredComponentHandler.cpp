@@ -1,5 +1,6 @@
 #include "core/processor/DeferredComponentHandler.h"
 
+#include "core/processor/HostKind.h"
 #include "core/processor/Vst3Interfaces.h"
 
 #include <atomic>
@@ -8,6 +9,21 @@
 
 using Steinberg::tresult;
 using Steinberg::Vst::IComponentHandler;
+
+namespace
+{
+// The host's unit handler, reached through its component handler; the program list's change is its to hear.
+tresult notifyUnitHandler(Steinberg::FUnknown& host, Steinberg::int32 listId, Steinberg::int32 program)
+{
+    void* found = nullptr;
+    if (host.queryInterface(Steinberg::Vst::IUnitHandler_iid, &found) != Steinberg::kResultOk || found == nullptr)
+        return Steinberg::kNotImplemented;
+    auto* units = static_cast<Steinberg::Vst::IUnitHandler*>(found);
+    const auto result = units->notifyProgramListChange(listId, program);
+    units->release();
+    return result;
+}
+} // namespace
 
 struct DeferredComponentHandler::Relay final : public IComponentHandler
 {
@@ -52,26 +68,35 @@ struct DeferredComponentHandler::Relay final : public IComponentHandler
         return withHost([id](IComponentHandler& h) { return h.endEdit(id); });
     }
 
-    // Whoever asks (the wrapper inside the host's setComponentState, its restarter, a re-read of ours), the host
-    // hears it once the message thread comes round to it; the requests before then are merged into one.
+    // Whoever asks (the wrapper inside the host's setComponentState, its restarter), the host hears it once the
+    // message thread comes round to it; the requests before then are merged into one.
     tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override
     {
         pendingFlags.fetch_or(flags);
-        if (!posted.exchange(true))
-        {
-            const Reference self{this};
-            if (!juce::MessageManager::callAsync([self] { self.relay->deliver(); }))
-                posted = false;
-        }
+        post();
         return Steinberg::kResultOk;
     }
 
-    // The controller is going, or the processor is: the host's handler is not spoken to again.
+    // Heard after the restarts asked for before it, so that the host has read the values before it hears which
+    // program they are.
+    void notifyProgramListChange(Steinberg::int32 listId, Steinberg::int32 program)
+    {
+        {
+            const std::lock_guard<std::mutex> guard(programMutex);
+            pendingProgram = Program{listId, program, true};
+        }
+        post();
+    }
+
+    // The controller is going, or the processor is: the host's handler is not spoken to again. A call to the host
+    // under way on another thread ends first, so none reaches the host after this returns; one on this thread (the
+    // host ending the plug-in from inside a call of ours) cannot be waited for and finds the host gone once it is
+    // back.
     void detach()
     {
         IComponentHandler* gone = nullptr;
         {
-            const std::lock_guard<std::mutex> guard(mutex);
+            const std::lock_guard<std::recursive_mutex> guard(calling);
             std::swap(gone, host);
         }
         if (gone != nullptr)
@@ -89,38 +114,58 @@ private:
         Relay* relay;
     };
 
+    struct Program
+    {
+        Steinberg::int32 listId = 0, index = 0;
+        bool pending = false;
+    };
+
     ~Relay() { detach(); }
+
+    void post()
+    {
+        if (posted.exchange(true))
+            return;
+        const Reference self{this};
+        if (!juce::MessageManager::callAsync([self] { self.relay->deliver(); }))
+            posted = false;
+    }
 
     void deliver()
     {
+        // Cleared first: a request that comes while this delivery runs is delivered again after it.
         posted = false;
-        const auto flags = pendingFlags.exchange(0);
-        if (flags != 0)
+        if (const auto flags = pendingFlags.exchange(0); flags != 0)
             withHost([flags](IComponentHandler& h) { return h.restartComponent(flags); });
+        Program program;
+        {
+            const std::lock_guard<std::mutex> guard(programMutex);
+            std::swap(program, pendingProgram);
+        }
+        if (program.pending)
+            withHost([&](IComponentHandler& h) { return notifyUnitHandler(h, program.listId, program.index); });
     }
 
-    // The host is called outside the lock: it may call the controller back, and a detach from another thread must
-    // not wait for the host.
+    // The host is called with `calling` held, so that a detach from another thread waits for the call's end; the
+    // lock is recursive, as the host may call the controller back, which may call the relay again.
     template <typename Call> tresult withHost(Call&& call)
     {
-        IComponentHandler* h = nullptr;
-        {
-            const std::lock_guard<std::mutex> guard(mutex);
-            h = host;
-            if (h != nullptr)
-                h->addRef();
-        }
+        const std::lock_guard<std::recursive_mutex> guard(calling);
+        auto* h = host;
         if (h == nullptr)
             return Steinberg::kResultFalse;
+        h->addRef(); // a detach on this thread, from inside the host's answer, leaves it alive until the call ends
         const auto result = call(*h);
         h->release();
         return result;
     }
 
     std::atomic<Steinberg::uint32> references{1};
-    std::mutex mutex;
+    std::recursive_mutex calling;
     IComponentHandler* host = nullptr;
     std::atomic<Steinberg::int32> pendingFlags{0};
+    std::mutex programMutex;
+    Program pendingProgram;
     std::atomic<bool> posted{false};
 };
 
@@ -147,7 +192,7 @@ DeferredComponentHandler::DeferredComponentHandler() = default;
 DeferredComponentHandler::~DeferredComponentHandler()
 {
     const std::lock_guard<std::mutex> guard(mutex);
-    uninstall();
+    uninstall(false);
     if (hostHandler != nullptr)
         hostHandler->release();
 }
@@ -162,10 +207,21 @@ void DeferredComponentHandler::setHostHandler(Steinberg::FUnknown* handler)
         given->release();
         return;
     }
-    uninstall();
+    uninstall(true);
     if (hostHandler != nullptr)
         hostHandler->release();
     hostHandler = given;
+    installIfReady();
+}
+
+void DeferredComponentHandler::setHostApplication(Steinberg::FUnknown* application)
+{
+    const bool defer = HostKind::wantsRestartsAfterItsCalls(HostKind::nameOf(application));
+    const std::lock_guard<std::mutex> guard(mutex);
+    if (defer == deferRestarts)
+        return;
+    uninstall(true);
+    deferRestarts = defer;
     installIfReady();
 }
 
@@ -176,7 +232,7 @@ void DeferredComponentHandler::listenerAdded(juce::AudioProcessorListener* liste
     const std::lock_guard<std::mutex> guard(mutex);
     if (controller == listener)
         return;
-    uninstall();
+    uninstall(true);
     controller = listener;
     installIfReady();
 }
@@ -186,26 +242,52 @@ void DeferredComponentHandler::listenerRemoved(juce::AudioProcessorListener* lis
     const std::lock_guard<std::mutex> guard(mutex);
     if (listener != controller || listener == nullptr)
         return;
-    uninstall();
+    uninstall(false);
     controller = nullptr;
+}
+
+void DeferredComponentHandler::notifyProgramListChange(int listId, int program)
+{
+    Relay* deferring = nullptr;
+    Steinberg::FUnknown* direct = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        if (relay != nullptr)
+            (deferring = relay)->addRef();
+        else if (hostHandler != nullptr)
+            (direct = hostHandler)->addRef();
+    }
+    // Outside the lock: the host may answer by calling the plug-in, which may hand over its handler again.
+    if (deferring != nullptr)
+    {
+        deferring->notifyProgramListChange(listId, program);
+        deferring->release();
+    }
+    if (direct != nullptr)
+    {
+        notifyUnitHandler(*direct, listId, program);
+        direct->release();
+    }
 }
 
 void DeferredComponentHandler::installIfReady()
 {
-    if (relay != nullptr || controller == nullptr || hostHandler == nullptr)
+    if (!deferRestarts || relay != nullptr || controller == nullptr || hostHandler == nullptr)
         return;
     relay = new Relay(static_cast<IComponentHandler*>(hostHandler));
     // The controller drops the host's handler for the relay, which holds the host's handler itself.
     asController(controller)->setComponentHandler(relay);
 }
 
-// The controller keeps its reference to the relay until the host replaces or drops it; from here on the relay only
-// swallows what reaches it.
-void DeferredComponentHandler::uninstall()
+// A controller that stays gets the host's handler back. One that is going, or whose processor is, keeps its
+// reference to the relay until the host replaces or drops it; from here on the relay only swallows what reaches it.
+void DeferredComponentHandler::uninstall(bool controllerStays)
 {
     if (relay == nullptr)
         return;
     relay->detach();
+    if (controllerStays && controller != nullptr)
+        asController(controller)->setComponentHandler(static_cast<IComponentHandler*>(hostHandler));
     relay->release();
     relay = nullptr;
 }
@@ -219,9 +301,11 @@ struct DeferredComponentHandler::Relay
 DeferredComponentHandler::DeferredComponentHandler() = default;
 DeferredComponentHandler::~DeferredComponentHandler() = default;
 void DeferredComponentHandler::setHostHandler(Steinberg::FUnknown*) {}
+void DeferredComponentHandler::setHostApplication(Steinberg::FUnknown*) {}
 void DeferredComponentHandler::listenerAdded(juce::AudioProcessorListener*) {}
 void DeferredComponentHandler::listenerRemoved(juce::AudioProcessorListener*) {}
+void DeferredComponentHandler::notifyProgramListChange(int, int) {}
 void DeferredComponentHandler::installIfReady() {}
-void DeferredComponentHandler::uninstall() {}
+void DeferredComponentHandler::uninstall(bool) {}
 
 #endif

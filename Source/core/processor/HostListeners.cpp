@@ -3,26 +3,8 @@
 #include "core/processor/Vst3Interfaces.h"
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 
-// What a queued re-read needs to find out whether its listeners still exist. The destructor clears `owner` under the
-// mutex, which a running re-read holds, so the re-read never outlives what it reads.
-struct HostListeners::Pending
-{
-    explicit Pending(HostListeners* o) : owner(o) {}
-    std::mutex mutex;
-    HostListeners* owner;
-    std::atomic<bool> posted{false};
-};
-
-HostListeners::HostListeners(juce::AudioProcessor& p) : processor(p), pending(std::make_shared<Pending>(this)) {}
-
-HostListeners::~HostListeners()
-{
-    const std::lock_guard<std::mutex> guard(pending->mutex);
-    pending->owner = nullptr;
-}
+HostListeners::HostListeners(juce::AudioProcessor& p) : processor(p) {}
 
 // Under the lock, so that a listener that comes or goes while a change runs waits for its end and is never left
 // attached to, or detached from, the processor by mistake.
@@ -50,42 +32,26 @@ void HostListeners::setHostHandler(Steinberg::FUnknown* handler)
     deferred.setHostHandler(handler);
 }
 
+void HostListeners::setHostApplication(Steinberg::FUnknown* application)
+{
+    deferred.setHostApplication(application);
+}
+
 void HostListeners::runUnreported(const std::function<void()>& change)
 {
-    {
-        const juce::ScopedLock sl(lock);
-        for (auto* listener : listeners)
-            processor.juce::AudioProcessor::removeListener(listener);
-        change();
-        for (auto* listener : listeners)
-            processor.juce::AudioProcessor::addListener(listener);
-    }
-
-    postReread();
+    const juce::ScopedLock sl(lock);
+    for (auto* listener : listeners)
+        processor.juce::AudioProcessor::removeListener(listener);
+    change();
+    for (auto* listener : listeners)
+        processor.juce::AudioProcessor::addListener(listener);
+    rereadAllValues();
 }
 
-void HostListeners::postReread()
-{
-    if (pending->posted.exchange(true))
-        return;
-    const bool queued = juce::MessageManager::callAsync(
-        [state = pending]
-        {
-            // Cleared first: a change that comes while this one reads is read again after it.
-            state->posted = false;
-            const std::lock_guard<std::mutex> guard(state->mutex);
-            if (state->owner != nullptr)
-                state->owner->rereadAllValues();
-        });
-    if (!queued)
-        pending->posted = false;
-}
-
-// Under the lock, so that a controller the host terminates meanwhile waits for the end of the re-read instead of
-// going away under it. Nothing here calls the host while a relay defers its restarts.
+// Under the lock, so that a controller the host terminates on another thread meanwhile waits for the end of the
+// re-read instead of going away under it.
 void HostListeners::rereadAllValues()
 {
-    const juce::ScopedLock sl(lock);
 #if QORV_TALKS_TO_VST3
     for (auto* listener : listeners)
         if (auto* controller = dynamic_cast<Steinberg::Vst::IEditController*>(listener))
@@ -95,4 +61,32 @@ void HostListeners::rereadAllValues()
     // holds the current program, this reports nothing more.
     processor.updateHostDisplay(
         juce::AudioProcessor::ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
+}
+
+void HostListeners::programChosen([[maybe_unused]] int program)
+{
+#if QORV_TALKS_TO_VST3
+    // The list is the controller's own (the wrapper publishes the programs as one list); without one the host has
+    // no program list to follow.
+    std::vector<int> lists;
+    {
+        const juce::ScopedLock sl(lock);
+        for (auto* listener : listeners)
+        {
+            auto* controller = dynamic_cast<Steinberg::Vst::IEditController*>(listener);
+            void* found = nullptr;
+            if (controller == nullptr ||
+                controller->queryInterface(Steinberg::Vst::IUnitInfo_iid, &found) != Steinberg::kResultOk ||
+                found == nullptr)
+                continue;
+            auto* units = static_cast<Steinberg::Vst::IUnitInfo*>(found);
+            Steinberg::Vst::ProgramListInfo info{};
+            if (units->getProgramListCount() > 0 && units->getProgramListInfo(0, info) == Steinberg::kResultOk)
+                lists.push_back((int)info.id);
+            units->release();
+        }
+    }
+    for (const int list : lists)
+        deferred.notifyProgramListChange(list, program);
+#endif
 }

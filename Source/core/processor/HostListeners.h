@@ -5,7 +5,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 // The processor's listeners as the plug-in wrappers register them, so that a change the host asked for (a program
@@ -19,38 +18,37 @@
 // asked to re-read every value from the processor (its setComponentState, which ignores the stream it is given and
 // restarts the host with kParamValuesChanged).
 //
-// That re-read calls the host back, so it never runs inside the host's own call: hosts hold locks there (Ardour
-// waits for itself for ever). It is posted to the message thread, and a burst of changes is re-read once, after
-// the last of them.
+// The re-read runs inside the host's call, on the host's thread, as the wrapper's own answer to a state does: the
+// controller then holds the program's values before the host's next step, and a value the host sets right after
+// is never overwritten by a late re-read. Where a host cannot take a restart inside its own call, the
+// DeferredComponentHandler holds the controller's restart back until the call has returned.
 class HostListeners
 {
 public:
     explicit HostListeners(juce::AudioProcessor& processor);
-    // Waits for a re-read that is running on the message thread; one still queued finds nothing to do.
-    ~HostListeners();
 
     // What the processor's addListener and removeListener do: the base class's, recorded here.
     void add(juce::AudioProcessorListener* listener);
     void remove(juce::AudioProcessorListener* listener);
 
-    // The VST3 host's component handler, as the wrapper hands it over (see DeferredComponentHandler).
+    // The VST3 host's component handler and application object, as the wrapper hands them over.
     void setHostHandler(Steinberg::FUnknown* handler);
+    void setHostApplication(Steinberg::FUnknown* application);
 
-    // Runs the change at once with every listener detached; every host reads every value again once the message
-    // thread comes round to it.
+    // Runs the change with every listener detached, then has every host read every value again.
     void runUnreported(const std::function<void()>& change);
 
-private:
-    struct Pending;
+    // A program the user chose in the plug-in: once the wrapper has reported it, the host hears that the program
+    // list's current program is now `program`. Hosts that follow a plug-in's program only that way (Ardour) show it.
+    void programChosen(int program);
 
-    void postReread();
+private:
     void rereadAllValues();
 
     juce::AudioProcessor& processor;
     juce::CriticalSection lock;
     std::vector<juce::AudioProcessorListener*> listeners;
     DeferredComponentHandler deferred;
-    std::shared_ptr<Pending> pending;
 
     JUCE_DECLARE_NON_COPYABLE(HostListeners)
 };

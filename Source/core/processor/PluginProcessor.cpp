@@ -161,9 +161,8 @@ int QORVAudioProcessor::getCurrentProgram()
 
 void QORVAudioProcessor::setCurrentProgram(int index)
 {
-    // Only hosts call this: the program is theirs, not a user's edit, so they hear no parameter change and read
-    // every value again once their call has returned. The editor selects through the preset manager and is heard
-    // as edits.
+    // Only hosts call this: the program is theirs, not a user's edit, so they hear no parameter change, only that
+    // every value changed. The editor selects through the preset manager and is heard as edits.
     if (juce::isPositiveAndBelow(index, (int)presetManager.presets.size()))
         hostListeners.runUnreported([this, index] { presetManager.selectPreset(index); });
 }
@@ -181,6 +180,17 @@ void QORVAudioProcessor::removeListener(juce::AudioProcessorListener* listener)
 void QORVAudioProcessor::setIComponentHandler(Steinberg::FUnknown* handler)
 {
     hostListeners.setHostHandler(handler);
+}
+
+void QORVAudioProcessor::setIHostApplication(Steinberg::FUnknown* application)
+{
+    hostListeners.setHostApplication(application);
+}
+
+void QORVAudioProcessor::announceProgramChange()
+{
+    updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
+    hostListeners.programChosen(getCurrentProgram());
 }
 
 const juce::String QORVAudioProcessor::getProgramName(int index)

@@ -47,8 +47,14 @@ public:
     void addListener(juce::AudioProcessorListener* listener) override;
     void removeListener(juce::AudioProcessorListener* listener) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
-    // The VST3 host's component handler, which the processor's restart requests go through (HostListeners).
+    // The VST3 host's component handler and application object (see HostListeners): the name tells which hosts
+    // want the restarts they ask for only after their own call has returned.
     void setIComponentHandler(Steinberg::FUnknown* handler) override;
+    void setIHostApplication(Steinberg::FUnknown* application) override;
+
+    // The editor chose a program (‹ ›, the preset menu, INIT, "Reset to Init") and the preset manager holds it: the
+    // host hears the program parameter as the user's edit, then that the current program changed.
+    void announceProgramChange();
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

@@ -54,9 +54,4 @@ Dialogs Dialogs::orJuceWindows(Dialogs given, juce::Component* associated)
     return given;
 }
 
-void notifyProgramChanged(juce::AudioProcessor& processor)
-{
-    processor.updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
-}
-
 } // namespace Qorv::Menus

@@ -61,7 +61,4 @@ struct Dialogs
     // The given dialogs, and JUCE's own for each one not given.
     static Dialogs orJuceWindows(Dialogs given, juce::Component* associated);
 };
-
-// Tells the host that the editor changed the current program, so it refreshes its program display.
-void notifyProgramChanged(juce::AudioProcessor& processor);
 } // namespace Qorv::Menus

@@ -66,7 +66,7 @@ std::unique_ptr<juce::FileChooser> makePresetFileChooser(const juce::String& tit
     return std::make_unique<juce::FileChooser>(title, folder, PresetFile::wildcard, false, false, nullptr);
 }
 
-PresetBrowser::PresetBrowser(juce::AudioProcessor& p, PresetManager& m, juce::Component& o, Dialogs d)
+PresetBrowser::PresetBrowser(QORVAudioProcessor& p, PresetManager& m, juce::Component& o, Dialogs d)
     : processor(p), manager(m), owner(o), dialogs(Dialogs::orJuceWindows(std::move(d), &o))
 {
 }
@@ -76,19 +76,19 @@ PresetBrowser::~PresetBrowser() = default;
 void PresetBrowser::previous()
 {
     manager.previousPreset();
-    notifyProgramChanged(processor);
+    processor.announceProgramChange();
 }
 
 void PresetBrowser::next()
 {
     manager.nextPreset();
-    notifyProgramChanged(processor);
+    processor.announceProgramChange();
 }
 
 void PresetBrowser::initialise()
 {
     manager.resetToInit();
-    notifyProgramChanged(processor);
+    processor.announceProgramChange();
 }
 
 void PresetBrowser::showMenu(juce::Component& nameDisplay)
@@ -115,11 +115,11 @@ void PresetBrowser::handleMenuResult(int itemId)
             return;
         case PresetMenuChoice::Kind::builtIn:
             if (manager.selectPreset(choice.index))
-                notifyProgramChanged(processor);
+                processor.announceProgramChange();
             return;
         case PresetMenuChoice::Kind::user:
             if (manager.loadUserPresetByIndex(choice.index))
-                notifyProgramChanged(processor);
+                processor.announceProgramChange();
             return;
     }
 }
@@ -140,7 +140,7 @@ bool PresetBrowser::loadFile(const juce::File& file)
                          "\nIt is not a QORV preset or holds no setting QORV can use.");
         return false;
     }
-    notifyProgramChanged(processor);
+    processor.announceProgramChange();
     return true;
 }
 } // namespace Qorv::Menus

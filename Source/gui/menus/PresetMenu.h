@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/processor/PluginProcessor.h"
 #include "gui/menus/MenuSupport.h"
 #include "presets/PresetManager.h"
 
@@ -70,8 +71,7 @@ class PresetBrowser
 {
 public:
     // The menu and the chooser default to JUCE's own.
-    PresetBrowser(juce::AudioProcessor& processor, PresetManager& manager, juce::Component& owner,
-                  Dialogs dialogs = {});
+    PresetBrowser(QORVAudioProcessor& processor, PresetManager& manager, juce::Component& owner, Dialogs dialogs = {});
     ~PresetBrowser();
 
     void previous();
@@ -92,7 +92,7 @@ public:
     bool loadFile(const juce::File& file);
 
 private:
-    juce::AudioProcessor& processor;
+    QORVAudioProcessor& processor;
     PresetManager& manager;
     juce::Component& owner;
     Dialogs dialogs;

@@ -25,7 +25,7 @@ juce::String aboutMessage()
            "A 16-voice hybrid subtractive and wavetable synthesizer, free software under the GPLv3.";
 }
 
-SettingsMenu::SettingsMenu(juce::AudioProcessor& p, PresetManager& m, TooltipSwitch& t, juce::Component& o, Dialogs d)
+SettingsMenu::SettingsMenu(QORVAudioProcessor& p, PresetManager& m, TooltipSwitch& t, juce::Component& o, Dialogs d)
     : processor(p), manager(m), tooltips(t), owner(o), dialogs(Dialogs::orJuceWindows(std::move(d), &o))
 {
 }
@@ -52,7 +52,7 @@ void SettingsMenu::handleMenuResult(int itemId)
             return;
         case SettingsMenuIds::resetToInit:
             manager.resetToInit();
-            notifyProgramChanged(processor);
+            processor.announceProgramChange();
             return;
         case SettingsMenuIds::about:
             dialogs.tell(juce::MessageBoxIconType::InfoIcon, aboutTitle(), aboutMessage());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/processor/PluginProcessor.h"
 #include "gui/menus/MenuSupport.h"
 #include "gui/menus/Tooltips.h"
 #include "presets/PresetManager.h"
@@ -32,8 +33,8 @@ class SettingsMenu
 {
 public:
     // The dialogs default to JUCE's own.
-    SettingsMenu(juce::AudioProcessor& processor, PresetManager& manager, TooltipSwitch& tooltips,
-                 juce::Component& owner, Dialogs dialogs = {});
+    SettingsMenu(QORVAudioProcessor& processor, PresetManager& manager, TooltipSwitch& tooltips, juce::Component& owner,
+                 Dialogs dialogs = {});
     ~SettingsMenu();
 
     void showMenu(juce::Component& settingsButton);
@@ -43,7 +44,7 @@ public:
     std::function<void(int)> menuResultCallback();
 
 private:
-    juce::AudioProcessor& processor;
+    QORVAudioProcessor& processor;
     PresetManager& manager;
     TooltipSwitch& tooltips;
     juce::Component& owner;

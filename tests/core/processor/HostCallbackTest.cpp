@@ -1,45 +1,119 @@
 #include "support/TestHelpers.h"
 
+#include "core/processor/HostKind.h"
 #include "core/processor/Vst3Interfaces.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #if !QORV_TALKS_TO_VST3
 #error "the processor's VST3 side must be compiled in for these tests"
 #endif
 
-// A host may hold its own locks while it calls into the plug-in, and its component handler takes them again: a
-// plug-in that calls the handler back from inside the host's call makes the host wait for itself. These tests play
-// a host that notes whether it is inside one of its own calls, and a controller that answers a state the way the
-// framework's VST3 wrapper does (it re-reads every value and restarts the host at once).
+// How QORV calls its host back. Most hosts want it as JUCE's wrapper does it: on their own thread, inside their own
+// call where they made one, never later from the plug-in's own thread (a late "read every value again" overwrites the
+// values the host set meanwhile, and a call from another thread races the host's own teardown). Ardour holds its
+// locks while it calls into the plug-in and takes them again in its handler: it must hear restarts only after its
+// call has returned. These tests play a host that notes whether it is inside one of its own calls, and a controller
+// that answers the processor the way the framework's VST3 wrapper does.
+namespace juce
+{
+// What the host heard, readable when a test fails.
+inline void PrintTo(const StringArray& lines, std::ostream* out)
+{
+    *out << "[" << lines.joinIntoString(", ") << "]";
+}
+} // namespace juce
+
 namespace
 {
 using namespace Steinberg;
 
-struct RecordingHost final : public Vst::IComponentHandler
+constexpr int32 programListId = 0x70727374;
+constexpr Vst::ParamID programParameterId = 0x70727374;
+
+struct HostApplication final : public Vst::IHostApplication
 {
+    explicit HostApplication(const char* hostName) : name(hostName) {}
+
     tresult PLUGIN_API queryInterface(const TUID iid, void** object) override
     {
-        if (FUnknownPrivate::iidEqual(iid, FUnknown_iid) || FUnknownPrivate::iidEqual(iid, Vst::IComponentHandler_iid))
+        if (FUnknownPrivate::iidEqual(iid, FUnknown_iid) || FUnknownPrivate::iidEqual(iid, Vst::IHostApplication_iid))
         {
-            *object = static_cast<Vst::IComponentHandler*>(this);
-            addRef();
+            *object = static_cast<Vst::IHostApplication*>(this);
             return kResultOk;
         }
         *object = nullptr;
         return kNoInterface;
     }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+    tresult PLUGIN_API getName(Vst::String128 out) override
+    {
+        const auto text = juce::String(name).toUTF16();
+        int i = 0;
+        for (; i < 127 && text[i] != 0; ++i)
+            out[i] = (Vst::TChar)text[i];
+        out[i] = 0;
+        return kResultOk;
+    }
+    tresult PLUGIN_API createInstance(TUID, TUID, void** object) override
+    {
+        *object = nullptr;
+        return kNotImplemented;
+    }
+
+    const char* name;
+};
+
+// A host's handler with the interfaces hosts offer beside it; every call is written down in order, with whether it
+// came while the host was inside one of its own calls into the plug-in.
+struct RecordingHost final : public Vst::IComponentHandler, public Vst::IComponentHandler2, public Vst::IUnitHandler
+{
+    tresult PLUGIN_API queryInterface(const TUID iid, void** object) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, FUnknown_iid) || FUnknownPrivate::iidEqual(iid, Vst::IComponentHandler_iid))
+            *object = static_cast<Vst::IComponentHandler*>(this);
+        else if (FUnknownPrivate::iidEqual(iid, Vst::IComponentHandler2_iid))
+            *object = static_cast<Vst::IComponentHandler2*>(this);
+        else if (FUnknownPrivate::iidEqual(iid, Vst::IUnitHandler_iid))
+            *object = static_cast<Vst::IUnitHandler*>(this);
+        else
+        {
+            *object = nullptr;
+            return kNoInterface;
+        }
+        addRef();
+        return kResultOk;
+    }
     uint32 PLUGIN_API addRef() override { return ++references; }
     uint32 PLUGIN_API release() override { return --references; }
-    tresult PLUGIN_API beginEdit(Vst::ParamID) override { return note(beginsInside); }
-    tresult PLUGIN_API performEdit(Vst::ParamID, Vst::ParamValue) override { return note(editsInside, &edits); }
-    tresult PLUGIN_API endEdit(Vst::ParamID) override { return note(beginsInside); }
+
+    tresult PLUGIN_API beginEdit(Vst::ParamID id) override { return note("begin " + juce::String(id)); }
+    tresult PLUGIN_API performEdit(Vst::ParamID id, Vst::ParamValue) override
+    {
+        return note("edit " + juce::String(id));
+    }
+    tresult PLUGIN_API endEdit(Vst::ParamID id) override { return note("end " + juce::String(id)); }
     tresult PLUGIN_API restartComponent(int32 flags) override
     {
-        lastFlags = flags;
-        return note(restartsInside, &restarts);
+        note("restart " + juce::String(flags));
+        if (onRestart)
+            onRestart();
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API setDirty(TBool) override { return note("dirty"); }
+    tresult PLUGIN_API requestOpenEditor(FIDString) override { return note("open editor"); }
+    tresult PLUGIN_API startGroupEdit() override { return note("start group"); }
+    tresult PLUGIN_API finishGroupEdit() override { return note("finish group"); }
+
+    tresult PLUGIN_API notifyUnitSelection(Vst::UnitID) override { return note("unit"); }
+    tresult PLUGIN_API notifyProgramListChange(Vst::ProgramListID list, int32 program) override
+    {
+        return note("program " + juce::String(list) + " " + juce::String(program));
     }
 
     // The host's own call into the plug-in, during which its locks are held.
@@ -50,29 +124,49 @@ struct RecordingHost final : public Vst::IComponentHandler
         inside = false;
     }
 
-    tresult note(int& countInside, int* count = nullptr)
+    tresult note(const juce::String& what)
     {
-        countInside += inside ? 1 : 0;
-        if (count != nullptr)
-            ++*count;
+        heard.add(what);
+        if (inside)
+            heardInside.add(what);
         return kResultOk;
     }
 
+    int count(const juce::String& prefix) const
+    {
+        int n = 0;
+        for (const auto& s : heard)
+            n += s.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+
+    juce::StringArray heard, heardInside;
+    std::function<void()> onRestart;
     bool inside = false;
-    int restarts = 0, restartsInside = 0, edits = 0, editsInside = 0, beginsInside = 0;
-    int32 lastFlags = 0;
     uint32 references = 1;
 };
 
 // The parts of the wrapper's controller that matter here: it listens to the processor, keeps the host's handler,
-// and answers setComponentState by re-reading every value and restarting the host.
-struct WrapperLikeController final : public Vst::IEditController, public juce::AudioProcessorListener
+// answers setComponentState by re-reading every value and restarting the host, reports a value the processor
+// changes on the message thread as the user's edit, a program the processor names anew as a gesture on the program
+// parameter with a restart, and publishes the programs as one list.
+struct WrapperLikeController final : public Vst::IEditController,
+                                     public Vst::IUnitInfo,
+                                     public juce::AudioProcessorListener
 {
-    explicit WrapperLikeController(juce::AudioProcessor& p) : processor(p), values((size_t)p.getParameters().size()) {}
+    explicit WrapperLikeController(QORVAudioProcessor& p)
+        : processor(p), values((size_t)p.getParameters().size()), program(p.getCurrentProgram())
+    {
+    }
     ~WrapperLikeController() override { setComponentHandler(nullptr); }
 
-    tresult PLUGIN_API queryInterface(const TUID, void** object) override
+    tresult PLUGIN_API queryInterface(const TUID iid, void** object) override
     {
+        if (FUnknownPrivate::iidEqual(iid, Vst::IUnitInfo_iid))
+        {
+            *object = static_cast<Vst::IUnitInfo*>(this);
+            return kResultOk;
+        }
         *object = nullptr;
         return kNoInterface;
     }
@@ -85,6 +179,7 @@ struct WrapperLikeController final : public Vst::IEditController, public juce::A
         ++stateReads;
         for (int i = 0; i < processor.getParameters().size(); ++i)
             values[(size_t)i] = processor.getParameters()[i]->getValue();
+        program = processor.getCurrentProgram();
         if (handler != nullptr)
             handler->restartComponent(Vst::kParamValuesChanged);
         return kResultOk;
@@ -104,7 +199,12 @@ struct WrapperLikeController final : public Vst::IEditController, public juce::A
     Vst::ParamValue PLUGIN_API normalizedParamToPlain(Vst::ParamID, Vst::ParamValue v) override { return v; }
     Vst::ParamValue PLUGIN_API plainParamToNormalized(Vst::ParamID, Vst::ParamValue v) override { return v; }
     Vst::ParamValue PLUGIN_API getParamNormalized(Vst::ParamID id) override { return values.at(id); }
-    tresult PLUGIN_API setParamNormalized(Vst::ParamID, Vst::ParamValue) override { return kResultOk; }
+    // The host's own edit: the processor hears it only with the host's next audio block.
+    tresult PLUGIN_API setParamNormalized(Vst::ParamID id, Vst::ParamValue v) override
+    {
+        values.at(id) = v;
+        return kResultOk;
+    }
     tresult PLUGIN_API setComponentHandler(Vst::IComponentHandler* newHandler) override
     {
         if (newHandler != nullptr)
@@ -116,17 +216,65 @@ struct WrapperLikeController final : public Vst::IEditController, public juce::A
     }
     IPlugView* PLUGIN_API createView(FIDString) override { return nullptr; }
 
-    // A value the processor reports on the message thread becomes the user's edit, as in the wrapper.
+    int32 PLUGIN_API getUnitCount() override { return 1; }
+    tresult PLUGIN_API getUnitInfo(int32, Vst::UnitInfo&) override { return kResultFalse; }
+    int32 PLUGIN_API getProgramListCount() override { return 1; }
+    tresult PLUGIN_API getProgramListInfo(int32 index, Vst::ProgramListInfo& info) override
+    {
+        if (index != 0)
+            return kResultFalse;
+        info.id = programListId;
+        info.programCount = processor.getNumPrograms();
+        return kResultOk;
+    }
+    tresult PLUGIN_API getProgramName(Vst::ProgramListID, int32, Vst::String128) override { return kResultFalse; }
+    tresult PLUGIN_API getProgramInfo(Vst::ProgramListID, int32, Vst::CString, Vst::String128) override
+    {
+        return kResultFalse;
+    }
+    tresult PLUGIN_API hasProgramPitchNames(Vst::ProgramListID, int32) override { return kResultFalse; }
+    tresult PLUGIN_API getProgramPitchName(Vst::ProgramListID, int32, int16, Vst::String128) override
+    {
+        return kResultFalse;
+    }
+    Vst::UnitID PLUGIN_API getSelectedUnit() override { return 0; }
+    tresult PLUGIN_API selectUnit(Vst::UnitID) override { return kResultFalse; }
+    tresult PLUGIN_API getUnitByBus(Vst::MediaType, Vst::BusDirection, int32, int32, Vst::UnitID&) override
+    {
+        return kResultFalse;
+    }
+    tresult PLUGIN_API setUnitProgramData(int32, int32, IBStream*) override { return kResultFalse; }
+
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float value) override
     {
         values[(size_t)index] = value;
         if (handler != nullptr)
             handler->performEdit((Vst::ParamID)index, value);
     }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override
+    {
+        if (handler != nullptr)
+            handler->beginEdit((Vst::ParamID)index);
+    }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override
+    {
+        if (handler != nullptr)
+            handler->endEdit((Vst::ParamID)index);
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (!details.programChanged || processor.getCurrentProgram() == program || handler == nullptr)
+            return;
+        program = processor.getCurrentProgram();
+        handler->beginEdit(programParameterId);
+        handler->performEdit(programParameterId, program);
+        handler->endEdit(programParameterId);
+        handler->restartComponent(Vst::kParamValuesChanged);
+    }
 
-    juce::AudioProcessor& processor;
+    QORVAudioProcessor& processor;
     std::vector<double> values;
+    int program;
     Vst::IComponentHandler* handler = nullptr;
     int stateReads = 0;
 };
@@ -141,13 +289,18 @@ std::vector<double> programValues(int program)
     return values;
 }
 
-// Connected as the wrapper connects: the host's handler first, then the controller starts listening.
+const juce::String valuesChanged = "restart " + juce::String(Vst::kParamValuesChanged);
+
+// Connected as the wrapper connects: the host's handler and application object first, then the controller starts
+// listening.
 struct Connected
 {
-    Connected() : processor(std::make_unique<QORVAudioProcessor>()), controller(*processor)
+    explicit Connected(const char* hostName = "JUCE host")
+        : application(hostName), processor(std::make_unique<QORVAudioProcessor>()), controller(*processor)
     {
         controller.setComponentHandler(&host);
-        processor->setIComponentHandler(&host);
+        processor->setIComponentHandler(static_cast<Vst::IComponentHandler*>(&host));
+        processor->setIHostApplication(&application);
         processor->addListener(&controller);
     }
     ~Connected()
@@ -156,29 +309,55 @@ struct Connected
             processor->removeListener(&controller);
     }
 
+    HostApplication application;
     RecordingHost host;
     std::unique_ptr<QORVAudioProcessor> processor;
     WrapperLikeController controller;
 };
+
+struct Ardour : Connected
+{
+    Ardour() : Connected("Ardour") {}
+};
 } // namespace
 
-TEST(HostCallbacks, AProgramChangeIsAnsweredAfterTheHostsCallWithTheProgramsValues)
+TEST(HostKind, OnlyArdourAndMixbusWantTheirRestartsAfterTheirCalls)
+{
+    const std::vector<std::pair<const char*, bool>> cases{
+        {"Ardour", true},          {"Ardour 7.3", true}, {"ardour", true},  {"Mixbus", true},
+        {"Mixbus32C", true},       {"", false},          {"REAPER", false}, {"Bitwig Studio", false},
+        {"JUCE VST3 host", false}, {"Cubase", false},
+    };
+    for (const auto& [name, defers] : cases)
+        EXPECT_EQ(HostKind::wantsRestartsAfterItsCalls(name), defers) << name;
+}
+
+TEST(HostKind, TheNameIsTheOneTheHostGivesItself)
+{
+    HostApplication ardour("Ardour");
+    EXPECT_EQ(HostKind::nameOf(&ardour), "Ardour");
+    EXPECT_EQ(HostKind::nameOf(nullptr), "");
+    // A handler is no application object: it names nothing.
+    RecordingHost handler;
+    EXPECT_EQ(HostKind::nameOf(static_cast<Vst::IComponentHandler*>(&handler)), "");
+}
+
+// Most hosts: the controller hears the host's handler itself, and the program's values reach the host inside the
+// host's own call, on its thread; nothing is left for the plug-in's message thread to say later.
+TEST(HostCallbacks, AProgramChangeIsAnsweredInsideTheHostsCallWithTheProgramsValues)
 {
     const auto five = programValues(5);
     Connected c;
+    EXPECT_EQ(c.controller.handler, static_cast<Vst::IComponentHandler*>(&c.host)) << "no go-between";
     c.host.call([&] { c.processor->setCurrentProgram(5); });
 
-    EXPECT_EQ(c.host.restarts, 0) << "nothing reaches the host before it has left its call";
-    EXPECT_EQ(c.controller.stateReads, 0);
-    QorvTest::pumpMessages();
-    EXPECT_EQ(c.host.restartsInside, 0);
-    EXPECT_EQ(c.host.restarts, 1);
-    EXPECT_EQ(c.host.lastFlags & Vst::kParamValuesChanged, Vst::kParamValuesChanged);
-    EXPECT_EQ(c.host.edits, 0) << "a program the host picks is not the user's edit";
+    EXPECT_EQ(c.host.heardInside, juce::StringArray(valuesChanged));
     EXPECT_EQ(c.controller.values, five);
+    QorvTest::pumpMessages();
+    EXPECT_EQ(c.host.heard, juce::StringArray(valuesChanged)) << "nothing reaches the host later, no edit";
 }
 
-TEST(HostCallbacks, ABurstOfProgramsIsReadOnceAndEndsOnTheLast)
+TEST(HostCallbacks, EveryProgramOfABurstIsAnsweredInItsOwnCallAndTheLastOneStays)
 {
     const auto seven = programValues(7);
     Connected c;
@@ -186,60 +365,222 @@ TEST(HostCallbacks, ABurstOfProgramsIsReadOnceAndEndsOnTheLast)
         c.host.call([&] { c.processor->setCurrentProgram(program); });
     QorvTest::pumpMessages();
 
-    EXPECT_EQ(c.controller.stateReads, 1);
-    EXPECT_EQ(c.host.restarts, 1);
-    EXPECT_EQ(c.host.restartsInside, 0);
+    EXPECT_EQ(c.host.heard.size(), 3);
+    EXPECT_EQ(c.host.heardInside.size(), 3);
     EXPECT_EQ(c.controller.values, seven);
     EXPECT_EQ(c.processor->getCurrentProgram(), 7);
 }
 
-// The host restores a state of its own (its stored preset): the controller's restart, which the wrapper makes
-// inside the host's setComponentState, waits until the host has left that call.
-TEST(HostCallbacks, TheWrappersRestartInsideTheHostsStateRestoreWaitsForItsEnd)
+// A value the host sets right after its program change, before its next audio block hands it to the processor, is
+// the one it keeps: no late re-read of the processor's values comes over it.
+TEST(HostCallbacks, AValueTheHostSetsAfterAProgramChangeIsNotOverwritten)
 {
-    Connected c;
-    juce::MemoryBlock state;
-    c.processor->getStateInformation(state);
+    for (const bool ardour : {false, true})
+    {
+        Connected c(ardour ? "Ardour" : "JUCE host");
+        c.host.call([&] { c.processor->setCurrentProgram(5); });
+        const auto cutoff = (Vst::ParamID)QorvTest::param(*c.processor, "filter_cutoff").getParameterIndex();
+        c.host.call([&] { c.controller.setParamNormalized(cutoff, 0.123); });
+        QorvTest::pumpMessages();
+        EXPECT_EQ(c.controller.getParamNormalized(cutoff), 0.123) << ardour;
+        EXPECT_EQ(c.controller.stateReads, 1) << ardour;
+    }
+}
 
-    c.host.call(
-        [&]
-        {
-            c.processor->setStateInformation(state.getData(), (int)state.getSize());
-            c.controller.setComponentState(nullptr);
-        });
-    EXPECT_EQ(c.host.restarts, 0);
+// Ardour: the controller's values are the program's when the host's call returns, but the restart that tells the
+// host so reaches it only after that call, once.
+TEST(HostCallbacks, ArdourHearsTheProgramChangeAfterItsCallWithTheProgramsValues)
+{
+    const auto five = programValues(5);
+    Ardour c;
+    c.host.call([&] { c.processor->setCurrentProgram(5); });
+
+    EXPECT_TRUE(c.host.heard.isEmpty()) << "nothing reaches the host before it has left its call";
+    EXPECT_EQ(c.controller.values, five);
     QorvTest::pumpMessages();
-    EXPECT_EQ(c.host.restarts, 1);
-    EXPECT_EQ(c.host.restartsInside, 0);
+    EXPECT_EQ(c.host.heard, juce::StringArray(valuesChanged));
+    EXPECT_TRUE(c.host.heardInside.isEmpty());
 }
 
-// Edits are the user's, made on the message thread outside any host call; they reach the host at once and in order.
-TEST(HostCallbacks, EditsPassStraightThrough)
+// Every request made before a delivery reaches the host, merged into one restart.
+TEST(HostCallbacks, ArdourHearsTheRestartsOfABurstMergedIntoOne)
 {
-    Connected c;
-    QorvTest::setPlain(*c.processor, "filter_cutoff", 640.0f);
-    EXPECT_EQ(c.host.edits, 1);
+    const auto seven = programValues(7);
+    Ardour c;
+    for (const int program : {3, 5, 7})
+        c.host.call([&] { c.processor->setCurrentProgram(program); });
+    c.controller.handler->restartComponent(Vst::kParamTitlesChanged);
+    QorvTest::pumpMessages();
+
+    EXPECT_EQ(c.host.heard,
+              juce::StringArray("restart " + juce::String(Vst::kParamValuesChanged | Vst::kParamTitlesChanged)));
+    EXPECT_EQ(c.controller.values, seven);
+    EXPECT_EQ(c.processor->getCurrentProgram(), 7);
 }
 
-TEST(HostCallbacks, APluginDestroyedBeforeTheReReadIsNotTouched)
+// A request made while a delivery runs (the host reads the state again from inside its restart) is delivered after
+// it, not lost.
+TEST(HostCallbacks, ArdourHearsARestartAskedForDuringADelivery)
 {
-    Connected c;
+    Ardour c;
+    int restarts = 0;
+    c.host.onRestart = [&]
+    {
+        if (++restarts == 1)
+            c.controller.setComponentState(nullptr);
+    };
+    c.host.call([&] { c.processor->setCurrentProgram(5); });
+    QorvTest::pumpMessages();
+    EXPECT_EQ(restarts, 2);
+}
+
+// The wrapper answers a state the host restores (its stored preset) with a restart inside the host's call: Ardour
+// hears it after the call; other hosts inside it, as the wrapper makes it.
+TEST(HostCallbacks, TheWrappersRestartInsideAStateRestoreWaitsOnlyForArdour)
+{
+    for (const bool ardour : {false, true})
+    {
+        Connected c(ardour ? "Ardour" : "JUCE host");
+        juce::MemoryBlock state;
+        c.processor->getStateInformation(state);
+        c.host.call(
+            [&]
+            {
+                c.processor->setStateInformation(state.getData(), (int)state.getSize());
+                c.controller.setComponentState(nullptr);
+            });
+        // The restore's own values reach this controller as edits: it lacks the wrapper's guard for its restores.
+        EXPECT_EQ(c.host.heardInside.indexOf(valuesChanged) >= 0, !ardour) << ardour;
+        QorvTest::pumpMessages();
+        EXPECT_EQ(c.host.count("restart"), 1) << ardour;
+        EXPECT_EQ(c.host.heard.indexOf(valuesChanged), c.host.heard.size() - 1) << ardour;
+    }
+}
+
+// The user's gestures and edits are the host's to record (touch automation, undo) and reach it at once, whole and
+// in order, also through Ardour's go-between.
+TEST(HostCallbacks, GesturesAndEditsReachTheHostAtOnceAndInOrder)
+{
+    for (const bool ardour : {false, true})
+    {
+        Connected c(ardour ? "Ardour" : "JUCE host");
+        auto& cutoff = QorvTest::param(*c.processor, "filter_cutoff");
+        const auto id = juce::String(cutoff.getParameterIndex());
+        cutoff.beginChangeGesture();
+        cutoff.setValueNotifyingHost(0.25f);
+        cutoff.endChangeGesture();
+        EXPECT_EQ(c.host.heard, juce::StringArray(juce::String("begin " + id), "edit " + id, "end " + id)) << ardour;
+    }
+}
+
+// What the host's handler offers beside restarts and edits (dirty marks, group edits, its unit handler) stays
+// reachable through the go-between, and answers as the host's own.
+TEST(HostCallbacks, TheHostsOtherInterfacesStayReachableThroughArdoursGoBetween)
+{
+    Ardour c;
+    ASSERT_NE(c.controller.handler, static_cast<Vst::IComponentHandler*>(&c.host)) << "the go-between is in";
+    void* second = nullptr;
+    ASSERT_EQ(c.controller.handler->queryInterface(Vst::IComponentHandler2_iid, &second), kResultOk);
+    EXPECT_EQ(second, static_cast<Vst::IComponentHandler2*>(&c.host));
+    static_cast<Vst::IComponentHandler2*>(second)->setDirty(true);
+    static_cast<Vst::IComponentHandler2*>(second)->release();
+    void* units = nullptr;
+    ASSERT_EQ(c.controller.handler->queryInterface(Vst::IUnitHandler_iid, &units), kResultOk);
+    EXPECT_EQ(units, static_cast<Vst::IUnitHandler*>(&c.host));
+    static_cast<Vst::IUnitHandler*>(units)->release();
+    EXPECT_EQ(c.host.heard, juce::StringArray("dirty"));
+}
+
+// A program the user chooses in the editor: the host hears the program parameter as the user's edit, the restart
+// that goes with it, and then, last, that the program list's current program changed, naming the new program.
+TEST(HostCallbacks, TheUsersProgramChoiceEndsWithTheProgramListChange)
+{
+    for (const bool ardour : {false, true})
+    {
+        Connected c(ardour ? "Ardour" : "JUCE host");
+        c.processor->getPresetManager().selectPreset(4);
+        c.processor->announceProgramChange();
+        QorvTest::pumpMessages();
+
+        const auto program = "program " + juce::String(programListId) + " 4";
+        EXPECT_EQ(c.host.count("program "), 1) << ardour;
+        EXPECT_EQ(c.host.heard[c.host.heard.size() - 1], program) << ardour;
+        EXPECT_LT(c.host.heard.indexOf("edit " + juce::String(programParameterId)), c.host.heard.indexOf(program));
+        EXPECT_LT(c.host.heard.indexOf(valuesChanged), c.host.heard.indexOf(program)) << ardour;
+    }
+}
+
+// The host's own program change is the host's: it hears no program list change for it.
+TEST(HostCallbacks, TheHostsOwnProgramChangeIsNotAnnouncedBack)
+{
+    for (const bool ardour : {false, true})
+    {
+        Connected c(ardour ? "Ardour" : "JUCE host");
+        c.host.call([&] { c.processor->setCurrentProgram(6); });
+        QorvTest::pumpMessages();
+        EXPECT_EQ(c.host.count("program "), 0) << ardour;
+    }
+}
+
+TEST(HostCallbacks, APluginDestroyedBeforeArdoursDeliveryIsNotTouched)
+{
+    Ardour c;
     c.host.call([&] { c.processor->setCurrentProgram(5); });
     // Still connected: a host may destroy the component before it terminates the controller.
     c.processor.reset();
     QorvTest::pumpMessages();
+    EXPECT_TRUE(c.host.heard.isEmpty());
+}
 
-    EXPECT_EQ(c.controller.stateReads, 0);
-    EXPECT_EQ(c.host.restarts, 0);
+// The host drops the plug-in while a restart waits in the queue: the controller lets go of the go-between, and the
+// processor goes. The queued delivery keeps the go-between alive and finds nobody to speak to.
+TEST(HostCallbacks, AQueuedDeliveryOutlivesTheControllersAndTheProcessorsHold)
+{
+    Ardour c;
+    c.host.call([&] { c.processor->setCurrentProgram(5); });
+    c.controller.setComponentHandler(nullptr);
+    c.processor->removeListener(&c.controller);
+    c.processor.reset();
+    QorvTest::pumpMessages();
+    EXPECT_TRUE(c.host.heard.isEmpty());
 }
 
 // The controller terminated by the host: whatever it still asks of the go-between never reaches the host.
 TEST(HostCallbacks, AControllerTheHostTerminatedNoLongerReachesTheHost)
 {
-    Connected c;
+    Ardour c;
     c.processor->removeListener(&c.controller);
     ASSERT_NE(c.controller.handler, nullptr);
     c.controller.handler->restartComponent(Vst::kParamValuesChanged);
+    c.controller.handler->performEdit(1, 0.5);
     QorvTest::pumpMessages();
-    EXPECT_EQ(c.host.restarts, 0);
+    EXPECT_TRUE(c.host.heard.isEmpty());
+}
+
+// The host terminates the controller on its own thread while a delivery is speaking to it from the message thread:
+// the termination waits for the delivery's end, so that no call reaches the host after it.
+TEST(HostCallbacks, TerminationWaitsForADeliveryUnderWay)
+{
+    Ardour c;
+    std::atomic<bool> terminated{false};
+    bool terminatedDuringTheCall = true;
+    juce::WaitableEvent done;
+    std::thread hostThread;
+    c.host.onRestart = [&]
+    {
+        hostThread = std::thread(
+            [&]
+            {
+                c.processor->removeListener(&c.controller);
+                terminated = true;
+                done.signal();
+            });
+        // The delivery's call lasts a moment; the host's termination must not end within it.
+        terminatedDuringTheCall = done.wait(200);
+    };
+    c.host.call([&] { c.processor->setCurrentProgram(5); });
+    QorvTest::pumpMessages();
+    hostThread.join();
+    EXPECT_FALSE(terminatedDuringTheCall);
+    EXPECT_TRUE(terminated);
 }
