@@ -273,4 +273,47 @@ TEST(WavetableLibrary, TakesWhatLoadingEveryFileInTurnWouldTake)
             EXPECT_EQ(table.get(), tableNamed(table->getName())) << "not shared: " << table->getName();
     }
 }
+
+using Tables = std::vector<std::shared_ptr<const Wavetable>>;
+
+Tables take(const juce::File& file, size_t budget)
+{
+    return Qorv::WavetableLibrary::takeTables(juce::Array<juce::File>{file}, 64, budget);
+}
+
+// A table exported again with the same length is told apart by its modification time alone, however close to the
+// first export: a file system keeps the time to the nanosecond, and an editor may save twice within one second.
+TEST(WavetableLibrary, ARewriteIsSeenHoweverCloseItsModificationTime)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        const char* name;
+        std::chrono::nanoseconds first, second; // after a whole second
+    };
+    const Case cases[] = {
+        {"same second", 200ms, 700ms},
+        {"same millisecond", 300ms + 100us, 300ms + 600us},
+        {"same microsecond", 400ms + 1us + 100ns, 400ms + 1us + 600ns},
+    };
+    TempFolder temp;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = temp.write(juce::String(c.name) + ".wt", sineTable(1));
+        const auto wholeSecond = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(pathOf(file))) - 10s;
+        fs::last_write_time(pathOf(file), wholeSecond + c.first);
+        const auto held = take(file, WavetableBank::defaultUserTableBudget);
+        ASSERT_EQ(held.size(), 1u);
+
+        rewriteKeepingTime(file, sineTable(2));
+        fs::last_write_time(pathOf(file), wholeSecond + c.second);
+        ASSERT_EQ(fs::last_write_time(pathOf(file)), wholeSecond + c.second) << "the file system rounds the time";
+
+        const auto again = take(file, WavetableBank::defaultUserTableBudget);
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(harmonicOf(*again[0]), 2);
+        EXPECT_EQ(harmonicOf(*held[0]), 1);
+    }
+}
 } // namespace
