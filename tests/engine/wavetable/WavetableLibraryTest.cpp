@@ -4,6 +4,7 @@
 
 #include "engine/wavetable/WavetableBank.h"
 #include "engine/wavetable/WavetableLibrary.h"
+#include "engine/wavetable/WavetableLoader.h"
 #include "parameters/ParameterChoices.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,58 @@ TEST(WavetableLibrary, ARewriteIsSeenHoweverCloseItsModificationTime)
         ASSERT_EQ(again.size(), 1u);
         EXPECT_EQ(harmonicOf(*again[0]), 2);
         EXPECT_EQ(harmonicOf(*held[0]), 1);
+    }
+}
+
+// The memory a table of this .wt content takes once built.
+size_t builtBytes(const juce::MemoryBlock& wt)
+{
+    const auto table = Qorv::WavetableLoader::loadFromMemory(wt.getData(), wt.getSize(), "wt", "probe");
+    if (table == nullptr)
+        throw std::runtime_error("the probe does not load");
+    return table->getMemoryBytes();
+}
+
+// A file left out, because it does not load or its table is beyond the budget, is not read again while it stays
+// listed and unchanged; once a call no longer lists it, the library forgets it, and a later call reads it afresh.
+// Each file's content is replaced, same length and time, by a small table that loads: only a call that reads the
+// file again takes it.
+TEST(WavetableLibrary, RemembersTheFilesItLeftOutOnlyWhileTheyAreListed)
+{
+    auto withoutMagic = sineTable(1);
+    static_cast<char*>(withoutMagic.getData())[3] = 'x';
+    const auto twoFrames = makeWt(64, {sine(64), sine(64, 2)});
+    const auto oneFrame = makeWt(128, {sine(128, 3)});
+    ASSERT_LT(builtBytes(oneFrame), builtBytes(twoFrames));
+    const size_t roomForOneFrame = builtBytes(oneFrame);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock leftOut, replacement;
+        size_t budget;
+        bool listedInBetween;
+    };
+    const auto plenty = WavetableBank::defaultUserTableBudget;
+    const Case cases[] = {
+        {"fails to load, listed again", withoutMagic, sineTable(5), plenty, true},
+        {"beyond the budget, listed again", twoFrames, oneFrame, roomForOneFrame, true},
+        {"fails to load, not listed in between", withoutMagic, sineTable(5), plenty, false},
+        {"beyond the budget, not listed in between", twoFrames, oneFrame, roomForOneFrame, false},
+    };
+    TempFolder temp;
+    const auto other = temp.write("other.wt", sineTable(4));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = temp.write(juce::String(c.name) + ".wt", c.leftOut);
+        ASSERT_TRUE(take(file, c.budget).empty());
+        ASSERT_EQ(take(c.listedInBetween ? file : other, c.budget).size(), c.listedInBetween ? 0u : 1u);
+
+        ASSERT_EQ(c.replacement.getSize(), c.leftOut.getSize());
+        rewriteKeepingTime(file, c.replacement);
+        const auto tables = take(file, c.budget);
+        EXPECT_EQ(tables.size(), c.listedInBetween ? 0u : 1u);
     }
 }
 } // namespace
