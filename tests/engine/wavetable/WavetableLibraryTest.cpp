@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <thread>
 
 namespace
@@ -367,6 +368,49 @@ TEST(WavetableLibrary, RemembersTheFilesItLeftOutOnlyWhileTheyAreListed)
         rewriteKeepingTime(file, c.replacement);
         const auto tables = take(file, c.budget);
         EXPECT_EQ(tables.size(), c.listedInBetween ? 0u : 1u);
+    }
+}
+
+size_t totalBytes(const Tables& tables)
+{
+    return std::accumulate(tables.begin(), tables.end(), size_t(0),
+                           [](size_t sum, const auto& table) { return sum + table->getMemoryBytes(); });
+}
+
+// A file whose content grew, under the same length and time, after the library examined it: its table, read again
+// to be built, would take more than the library counted on, and is left out rather than overrun the budget. The next
+// call examines it afresh.
+TEST(WavetableLibrary, AFileThatGrewSinceItWasExaminedStaysWithinTheBudget)
+{
+    const auto small = makeWt(128, {sine(128)});
+    const auto grown = makeWt(64, {sine(64), sine(64, 2)});
+    ASSERT_EQ(small.getSize(), grown.getSize());
+    ASSERT_GT(builtBytes(grown), builtBytes(small));
+
+    struct Case
+    {
+        const char* name;
+        size_t firstBudget;
+    };
+    const Case cases[] = {
+        {"examined, left out for the budget", 0},
+        {"built, then let go", WavetableBank::defaultUserTableBudget},
+    };
+    TempFolder temp;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = temp.write(juce::String(c.name) + ".wt", small);
+        ASSERT_EQ(take(file, c.firstBudget).size(), c.firstBudget > 0 ? 1u : 0u);
+
+        rewriteKeepingTime(file, grown);
+        const auto tables = take(file, builtBytes(small));
+        EXPECT_LE(totalBytes(tables), builtBytes(small));
+        EXPECT_TRUE(tables.empty());
+
+        const auto next = take(file, builtBytes(grown));
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(next[0]->getNumFrames(), 2);
     }
 }
 } // namespace
