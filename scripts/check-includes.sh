@@ -6,8 +6,10 @@
 # The editor's folders are ranked among themselves in the same way: its look and its geometry at the bottom, then
 # the pictures drawn from them and the feeds that read the processor, then the widgets that draw the feeds and the
 # menus, then the editor that wires them all together and, beside it, the standalone program's own start.
+#
+# Usage: check-includes.sh [source folder], the project's Source folder when none is given.
 set -euo pipefail
-cd "$(dirname "$0")/../Source"
+cd "${1:-$(dirname "$0")/../Source}"
 
 rank() {
     case "$1" in

@@ -4,6 +4,7 @@
 
 #include "engine/wavetable/WavetableBank.h"
 #include "engine/wavetable/WavetableLibrary.h"
+#include "engine/wavetable/WavetableLoader.h"
 #include "parameters/ParameterChoices.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <thread>
 
 namespace
@@ -271,6 +273,144 @@ TEST(WavetableLibrary, TakesWhatLoadingEveryFileInTurnWouldTake)
         EXPECT_EQ(names, c.names);
         for (const auto& table : tables)
             EXPECT_EQ(table.get(), tableNamed(table->getName())) << "not shared: " << table->getName();
+    }
+}
+
+using Tables = std::vector<std::shared_ptr<const Wavetable>>;
+
+Tables take(const juce::File& file, size_t budget)
+{
+    return Qorv::WavetableLibrary::takeTables(juce::Array<juce::File>{file}, 64, budget);
+}
+
+// A table exported again with the same length is told apart by its modification time alone, however close to the
+// first export: a file system keeps the time to the nanosecond, and an editor may save twice within one second.
+TEST(WavetableLibrary, ARewriteIsSeenHoweverCloseItsModificationTime)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        const char* name;
+        std::chrono::nanoseconds first, second; // after a whole second
+    };
+    const Case cases[] = {
+        {"same second", 200ms, 700ms},
+        {"same millisecond", 300ms + 100us, 300ms + 600us},
+        {"same microsecond", 400ms + 1us + 100ns, 400ms + 1us + 600ns},
+    };
+    TempFolder temp;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = temp.write(juce::String(c.name) + ".wt", sineTable(1));
+        const auto wholeSecond = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(pathOf(file))) - 10s;
+        fs::last_write_time(pathOf(file), wholeSecond + c.first);
+        const auto held = take(file, WavetableBank::defaultUserTableBudget);
+        ASSERT_EQ(held.size(), 1u);
+
+        rewriteKeepingTime(file, sineTable(2));
+        fs::last_write_time(pathOf(file), wholeSecond + c.second);
+        ASSERT_EQ(fs::last_write_time(pathOf(file)), wholeSecond + c.second) << "the file system rounds the time";
+
+        const auto again = take(file, WavetableBank::defaultUserTableBudget);
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(harmonicOf(*again[0]), 2);
+        EXPECT_EQ(harmonicOf(*held[0]), 1);
+    }
+}
+
+// The memory a table of this .wt content takes once built.
+size_t builtBytes(const juce::MemoryBlock& wt)
+{
+    const auto table = Qorv::WavetableLoader::loadFromMemory(wt.getData(), wt.getSize(), "wt", "probe");
+    if (table == nullptr)
+        throw std::runtime_error("the probe does not load");
+    return table->getMemoryBytes();
+}
+
+// A file left out, because it does not load or its table is beyond the budget, is not read again while it stays
+// listed and unchanged; once a call no longer lists it, the library forgets it, and a later call reads it afresh.
+// Each file's content is replaced, same length and time, by a small table that loads: only a call that reads the
+// file again takes it.
+TEST(WavetableLibrary, RemembersTheFilesItLeftOutOnlyWhileTheyAreListed)
+{
+    auto withoutMagic = sineTable(1);
+    static_cast<char*>(withoutMagic.getData())[3] = 'x';
+    const auto twoFrames = makeWt(64, {sine(64), sine(64, 2)});
+    const auto oneFrame = makeWt(128, {sine(128, 3)});
+    ASSERT_LT(builtBytes(oneFrame), builtBytes(twoFrames));
+    const size_t roomForOneFrame = builtBytes(oneFrame);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock leftOut, replacement;
+        size_t budget;
+        bool listedInBetween;
+    };
+    const auto plenty = WavetableBank::defaultUserTableBudget;
+    const Case cases[] = {
+        {"fails to load, listed again", withoutMagic, sineTable(5), plenty, true},
+        {"beyond the budget, listed again", twoFrames, oneFrame, roomForOneFrame, true},
+        {"fails to load, not listed in between", withoutMagic, sineTable(5), plenty, false},
+        {"beyond the budget, not listed in between", twoFrames, oneFrame, roomForOneFrame, false},
+    };
+    TempFolder temp;
+    const auto other = temp.write("other.wt", sineTable(4));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = temp.write(juce::String(c.name) + ".wt", c.leftOut);
+        ASSERT_TRUE(take(file, c.budget).empty());
+        ASSERT_EQ(take(c.listedInBetween ? file : other, c.budget).size(), c.listedInBetween ? 0u : 1u);
+
+        ASSERT_EQ(c.replacement.getSize(), c.leftOut.getSize());
+        rewriteKeepingTime(file, c.replacement);
+        const auto tables = take(file, c.budget);
+        EXPECT_EQ(tables.size(), c.listedInBetween ? 0u : 1u);
+    }
+}
+
+size_t totalBytes(const Tables& tables)
+{
+    return std::accumulate(tables.begin(), tables.end(), size_t(0),
+                           [](size_t sum, const auto& table) { return sum + table->getMemoryBytes(); });
+}
+
+// A file whose content grew, under the same length and time, after the library examined it: its table, read again
+// to be built, would take more than the library counted on, and is left out rather than overrun the budget. The next
+// call examines it afresh.
+TEST(WavetableLibrary, AFileThatGrewSinceItWasExaminedStaysWithinTheBudget)
+{
+    const auto small = makeWt(128, {sine(128)});
+    const auto grown = makeWt(64, {sine(64), sine(64, 2)});
+    ASSERT_EQ(small.getSize(), grown.getSize());
+    ASSERT_GT(builtBytes(grown), builtBytes(small));
+
+    struct Case
+    {
+        const char* name;
+        size_t firstBudget;
+    };
+    const Case cases[] = {
+        {"examined, left out for the budget", 0},
+        {"built, then let go", WavetableBank::defaultUserTableBudget},
+    };
+    TempFolder temp;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = temp.write(juce::String(c.name) + ".wt", small);
+        ASSERT_EQ(take(file, c.firstBudget).size(), c.firstBudget > 0 ? 1u : 0u);
+
+        rewriteKeepingTime(file, grown);
+        const auto tables = take(file, builtBytes(small));
+        EXPECT_LE(totalBytes(tables), builtBytes(small));
+        EXPECT_TRUE(tables.empty());
+
+        const auto next = take(file, builtBytes(grown));
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(next[0]->getNumFrames(), 2);
     }
 }
 } // namespace
