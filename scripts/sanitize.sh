@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
-# The tests that start the built plug-in or app run in the normal build only.
-exclude='Vst3Host|Standalone'
+# The tests that start or read the built plug-in or app run in the normal build only.
+exclude='Vst3Host|Vst3Bundle|Standalone'
 
 # Lists every line of JUCE's assertions ("JUCE Assertion failure in file:line") and leak reports ("*** Leaked objects
 # detected: ...") in a CTest log, each after the name of its test; fails when there is one. CTest keeps every test's
