@@ -187,6 +187,12 @@ void PresetManager::resetToInit()
     selectPreset(0);
 }
 
+bool PresetManager::isCurrentPresetAnEntry() const
+{
+    const juce::ScopedLock sl(lock);
+    return currentPresetName.isEmpty();
+}
+
 juce::String PresetManager::getCurrentPresetName() const
 {
     const juce::ScopedLock sl(lock);

@@ -82,6 +82,8 @@ public:
     void resetToInit();
 
     int getCurrentPresetIndex() const noexcept { return currentPresetIndex.load(); }
+    // Whether the current preset is the list's entry itself, rather than a file or a name shown over the entry.
+    bool isCurrentPresetAnEntry() const;
     // The name override when one is set (a loaded or saved file), else the current entry's name.
     juce::String getCurrentPresetName() const;
     const juce::String& getPresetName(int index) const;

@@ -190,7 +190,9 @@ void QORVAudioProcessor::setIHostApplication(Steinberg::FUnknown* application)
 void QORVAudioProcessor::announceProgramChange()
 {
     updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
-    hostListeners.programChosen(getCurrentProgram());
+    // A file of the user's is no program of the host's list: the host keeps the program it shows, now edited.
+    if (presetManager.isCurrentPresetAnEntry())
+        hostListeners.programChosen(getCurrentProgram());
 }
 
 const juce::String QORVAudioProcessor::getProgramName(int index)

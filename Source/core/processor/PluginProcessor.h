@@ -52,8 +52,9 @@ public:
     void setIComponentHandler(Steinberg::FUnknown* handler) override;
     void setIHostApplication(Steinberg::FUnknown* application) override;
 
-    // The editor chose a program (‹ ›, the preset menu, INIT, "Reset to Init") and the preset manager holds it: the
-    // host hears the program parameter as the user's edit, then that the current program changed.
+    // The editor chose a preset (‹ ›, the preset menu, INIT, "Reset to Init") and the preset manager holds it: the
+    // host hears the program parameter as the user's edit, then, for an entry of the program list, that the list's
+    // current program changed.
     void announceProgramChange();
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

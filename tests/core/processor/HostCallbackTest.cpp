@@ -1,3 +1,4 @@
+#include "support/PresetTestHelpers.h"
 #include "support/TestHelpers.h"
 
 #include "core/processor/HostKind.h"
@@ -507,6 +508,27 @@ TEST(HostCallbacks, TheUsersProgramChoiceEndsWithTheProgramListChange)
         EXPECT_EQ(c.host.heard[c.host.heard.size() - 1], program) << ardour;
         EXPECT_LT(c.host.heard.indexOf("edit " + juce::String(programParameterId)), c.host.heard.indexOf(program));
         EXPECT_LT(c.host.heard.indexOf(valuesChanged), c.host.heard.indexOf(program)) << ardour;
+    }
+}
+
+// A preset file of the user's is no program of the host's list: the host hears the edits, and no program.
+TEST(HostCallbacks, AUserPresetFileIsNotAnnouncedAsAProgram)
+{
+    QorvTest::TempFolder folder;
+    const auto file = folder.file("Mine.qrvpreset");
+    {
+        QORVAudioProcessor author;
+        QorvTest::setPlain(author, "filter_cutoff", 640.0f);
+        ASSERT_TRUE(author.getPresetManager().saveUserPreset(file));
+    }
+    for (const bool ardour : {false, true})
+    {
+        Connected c(ardour ? "Ardour" : "JUCE host");
+        ASSERT_TRUE(c.processor->getPresetManager().loadUserPreset(file));
+        c.processor->announceProgramChange();
+        QorvTest::pumpMessages();
+        EXPECT_GT(c.host.count("edit "), 0) << ardour;
+        EXPECT_EQ(c.host.count("program "), 0) << ardour;
     }
 }
 
