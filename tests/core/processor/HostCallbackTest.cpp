@@ -53,7 +53,8 @@ struct HostApplication final : public Vst::IHostApplication
     uint32 PLUGIN_API release() override { return 1; }
     tresult PLUGIN_API getName(Vst::String128 out) override
     {
-        const auto text = juce::String(name).toUTF16();
+        const juce::String held(name);
+        const auto text = held.toUTF16();
         int i = 0;
         for (; i < 127 && text[i] != 0; ++i)
             out[i] = (Vst::TChar)text[i];
