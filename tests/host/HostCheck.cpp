@@ -341,11 +341,15 @@ void checkProgramsAndRestoresAreNotEdits(juce::AudioPluginFormat& format, const 
     pumpMessages();
     processOneBlock(*instance);
 
+    // Each step below waits for what that step itself brings: the re-read and the values it must show. A restart
+    // the plug-in posted for an earlier call (its creation, an earlier restore) may reach the host at any time and
+    // is a re-read too, but it never brings the values of this step.
     HostEars ears(instance->getParameters().size(), parameters.size());
     instance->addListener(&ears);
+    ears.reset();
     instance->setCurrentProgram(program);
-    check(pumpUntil([&] { return ears.rereads() > 0; }),
-          "the host is told to read every value again after the program change");
+    check(pumpUntil([&] { return ears.rereads() > 0 && hostValues(parameters) == programValues; }),
+          "the host is told to read every value again after the program change, and reads the program's values");
     std::cout << "program change: " << ears.edits() << " edits, " << ears.gestures << " gestures, " << ears.rereads()
               << " re-reads" << std::endl;
     check(ears.edits() == 0, juce::String(ears.edits()) + " edits reported during the host's program change");
@@ -372,12 +376,14 @@ void checkProgramsAndRestoresAreNotEdits(juce::AudioPluginFormat& format, const 
     // A burst of programs, as a host stepping through its list: the host ends on the last one.
     for (const int step : {3, 7, 2, program})
         instance->setCurrentProgram(step);
-    pumpUntil([&] { return hostValues(parameters) == programValues; });
+    check(pumpUntil([&] { return hostValues(parameters) == programValues; }),
+          "the host reads the last program's values after a burst of programs");
     check(countDifferences(parameters, hostValues(parameters), programValues, "after a burst of programs") == 0,
           "after a burst of programs the host reads every parameter at the last program's value");
     ears.reset();
     instance->setStateInformation(saved.getData(), (int)saved.getSize());
-    pumpUntil([&] { return ears.rereads() > 0 && hostValues(parameters) == savedValues; });
+    check(pumpUntil([&] { return ears.rereads() > 0 && hostValues(parameters) == savedValues; }),
+          "the host is told to read every value again after the state restore, and reads the state's values");
     std::cout << "state restore: " << ears.edits() << " edits, " << ears.gestures << " gestures, " << ears.rereads()
               << " re-reads" << std::endl;
     check(ears.edits() == 0, juce::String(ears.edits()) + " edits reported during the state restore");
@@ -389,12 +395,19 @@ void checkProgramsAndRestoresAreNotEdits(juce::AudioPluginFormat& format, const 
           "the user's edits survive the reopening");
 
     // A restore brings back the program the state was saved on.
-    instance->setCurrentProgram(9);
+    constexpr int otherProgram = 9;
+    reference->setCurrentProgram(otherProgram);
+    pumpMessages();
+    processOneBlock(*reference);
+    const auto otherProgramValues = pluginValues(*reference);
     ears.reset();
-    pumpUntil([&] { return ears.rereads() > 0; });
+    instance->setCurrentProgram(otherProgram);
+    check(pumpUntil([&] { return ears.rereads() > 0 && hostValues(parameters) == otherProgramValues; }),
+          "the host reads program " + juce::String(otherProgram) + "'s values after it picks that program");
+    ears.reset();
     instance->setStateInformation(saved.getData(), (int)saved.getSize());
-    ears.reset();
-    pumpUntil([&] { return ears.rereads() > 0; });
+    check(pumpUntil([&] { return ears.rereads() > 0 && hostValues(parameters) == savedValues; }),
+          "the host reads the state's values after the restore that follows another program");
     check(instance->getCurrentProgram() == program, "after a restore the host reads program " + juce::String(program) +
                                                         ", got " + juce::String(instance->getCurrentProgram()));
 
