@@ -2,6 +2,7 @@
 // kind, its parameters, buses, programs, state, that it renders finite audio from MIDI and that a note sounds in
 // tune. With --restore-exact it checks instead that a saved state brings back every parameter's exact value; with
 // --programs that a program change and a state restore the host asks for reach it as changed values, not as edits.
+// Every mode fails when the host's own JUCE logged an assertion.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 namespace juce
@@ -437,29 +439,40 @@ void checkWholeNumberParametersHaveSteps(juce::AudioPluginInstance& instance)
                       juce::String(found->isDiscrete() ? found->getNumSteps() : 0));
     }
 }
-} // namespace
 
-int main(int argc, char** argv)
+// Every assertion of this program's own JUCE, the host's, built to log them in any build. Each is the host's code
+// finding what it does not expect, such as a restart the plug-in asked for from a thread other than the host's
+// message thread. The plug-in has its own copy of JUCE with its own logger, so none of its assertions count here.
+struct HostAssertions : juce::Logger
 {
-    if (argc < 2)
+    void logMessage(const juce::String& message) override
     {
-        std::cout << "usage: qorv_vst3_host_check <path to QORV.vst3> [--restore-exact | --programs]" << std::endl;
-        return 2;
+        if (!message.startsWith("JUCE Assertion failure"))
+            return;
+        const std::lock_guard<std::mutex> guard(mutex);
+        logged.add(message);
     }
-    const bool restoreExactOnly = argc > 2 && juce::String(argv[2]) == "--restore-exact";
-    const bool programsOnly = argc > 2 && juce::String(argv[2]) == "--programs";
 
-    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::StringArray taken()
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        return logged;
+    }
+
+private:
+    std::mutex mutex;
+    juce::StringArray logged;
+};
+
+void runChecks(const juce::String& bundle, const juce::String& mode)
+{
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, juce::String(argv[1]));
+    format.findAllTypesForFile(types, bundle);
 
     check(types.size() == 1, "the bundle holds one plug-in class");
     if (types.isEmpty())
-    {
-        std::cout << passed << " passed, " << failed << " failed" << std::endl;
-        return 1;
-    }
+        return;
 
     const auto& description = *types[0];
     check(description.name == "QORV", "name is QORV, got " + description.name);
@@ -474,25 +487,20 @@ int main(int argc, char** argv)
     auto instance = format.createInstanceFromDescription(description, 48000.0, 512, error);
     check(instance != nullptr, "instance created: " + error);
     if (instance == nullptr)
-    {
-        std::cout << passed << " passed, " << failed << " failed" << std::endl;
-        return 1;
-    }
+        return;
 
-    if (programsOnly)
+    if (mode == "--programs")
     {
         instance.reset();
         checkProgramsAndRestoresAreNotEdits(format, description);
-        std::cout << passed << " passed, " << failed << " failed" << std::endl;
-        return failed == 0 ? 0 : 1;
+        return;
     }
 
-    if (restoreExactOnly)
+    if (mode == "--restore-exact")
     {
         checkStateRestoresEveryParameterExactly(*instance);
         instance.reset();
-        std::cout << passed << " passed, " << failed << " failed" << std::endl;
-        return failed == 0 ? 0 : 1;
+        return;
     }
 
     const auto& parameters = instance->getParameters();
@@ -545,8 +553,39 @@ int main(int argc, char** argv)
         check(std::abs(cutoff->getValue() - 0.25f) < 1e-3f,
               "state restores the cutoff, got " + juce::String(cutoff->getValue()));
     }
+}
+} // namespace
 
-    instance.reset();
+int main(int argc, char** argv)
+{
+    const juce::String mode = argc > 2 ? juce::String(argv[2]) : juce::String();
+    if (argc < 2 || (mode.isNotEmpty() && mode != "--restore-exact" && mode != "--programs"))
+    {
+        std::cout << "usage: qorv_vst3_host_check <path to QORV.vst3> [--restore-exact | --programs]" << std::endl;
+        return 2;
+    }
+
+    HostAssertions assertions;
+    juce::Logger::setCurrentLogger(&assertions);
+    {
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        runChecks(juce::String(argv[1]), mode);
+    }
+    juce::Logger::setCurrentLogger(nullptr);
+
+    // Each distinct assertion once, with how often it came.
+    const auto logged = assertions.taken();
+    juce::StringArray distinct(logged);
+    distinct.removeDuplicates(false);
+    for (const auto& line : distinct)
+    {
+        int times = 0;
+        for (const auto& other : logged)
+            times += other == line ? 1 : 0;
+        std::cout << "host: " << line << " (" << times << (times == 1 ? " time)" : " times)") << std::endl;
+    }
+    check(logged.isEmpty(), juce::String(logged.size()) + " assertions of the host's JUCE logged");
+
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
     return failed == 0 ? 0 : 1;
 }
