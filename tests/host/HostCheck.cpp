@@ -2,15 +2,26 @@
 // kind, its parameters, buses, programs, state, that it renders finite audio from MIDI and that a note sounds in
 // tune. With --restore-exact it checks instead that a saved state brings back every parameter's exact value; with
 // --programs that a program change and a state restore the host asks for reach it as changed values, not as edits.
+// Two loops of many instances check that the host keeps its values and survives: --values-loop <seed> <rounds>
+// sets values right after program changes and restores states on the host's message thread; --worker-loop <seed>
+// <cycles> drives instances from a worker thread while the main thread runs the message loop, as plug-in
+// validators do. Every mode fails when the host's own JUCE logged an assertion.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace juce
 {
@@ -34,6 +45,19 @@ void check(bool condition, const juce::String& what)
         std::cout << "FAILED: " << what << std::endl;
     }
 }
+// What the loops were doing last, for the word a crash leaves: the process ends without one otherwise.
+std::atomic<const char*> lastStep{"running the checks"};
+
+void sayWhereItCrashed(int signalNumber)
+{
+    const char* const pieces[] = {"CRASHED while ", lastStep.load(), "\n"};
+    for (const char* piece : pieces)
+        if (write(STDOUT_FILENO, piece, std::strlen(piece)) < 0)
+            break;
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
 void pumpMessages()
 {
     for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
@@ -341,11 +365,15 @@ void checkProgramsAndRestoresAreNotEdits(juce::AudioPluginFormat& format, const 
     pumpMessages();
     processOneBlock(*instance);
 
+    // Each step below waits for what that step itself brings: the re-read and the values it must show. A restart
+    // the plug-in posted for an earlier call (its creation, an earlier restore) may reach the host at any time and
+    // is a re-read too, but it never brings the values of this step.
     HostEars ears(instance->getParameters().size(), parameters.size());
     instance->addListener(&ears);
+    ears.reset();
     instance->setCurrentProgram(program);
-    check(pumpUntil([&] { return ears.rereads() > 0; }),
-          "the host is told to read every value again after the program change");
+    check(pumpUntil([&] { return ears.rereads() > 0 && hostValues(parameters) == programValues; }),
+          "the host is told to read every value again after the program change, and reads the program's values");
     std::cout << "program change: " << ears.edits() << " edits, " << ears.gestures << " gestures, " << ears.rereads()
               << " re-reads" << std::endl;
     check(ears.edits() == 0, juce::String(ears.edits()) + " edits reported during the host's program change");
@@ -372,12 +400,14 @@ void checkProgramsAndRestoresAreNotEdits(juce::AudioPluginFormat& format, const 
     // A burst of programs, as a host stepping through its list: the host ends on the last one.
     for (const int step : {3, 7, 2, program})
         instance->setCurrentProgram(step);
-    pumpUntil([&] { return hostValues(parameters) == programValues; });
+    check(pumpUntil([&] { return hostValues(parameters) == programValues; }),
+          "the host reads the last program's values after a burst of programs");
     check(countDifferences(parameters, hostValues(parameters), programValues, "after a burst of programs") == 0,
           "after a burst of programs the host reads every parameter at the last program's value");
     ears.reset();
     instance->setStateInformation(saved.getData(), (int)saved.getSize());
-    pumpUntil([&] { return ears.rereads() > 0 && hostValues(parameters) == savedValues; });
+    check(pumpUntil([&] { return ears.rereads() > 0 && hostValues(parameters) == savedValues; }),
+          "the host is told to read every value again after the state restore, and reads the state's values");
     std::cout << "state restore: " << ears.edits() << " edits, " << ears.gestures << " gestures, " << ears.rereads()
               << " re-reads" << std::endl;
     check(ears.edits() == 0, juce::String(ears.edits()) + " edits reported during the state restore");
@@ -389,18 +419,265 @@ void checkProgramsAndRestoresAreNotEdits(juce::AudioPluginFormat& format, const 
           "the user's edits survive the reopening");
 
     // A restore brings back the program the state was saved on.
-    instance->setCurrentProgram(9);
+    constexpr int otherProgram = 9;
+    reference->setCurrentProgram(otherProgram);
+    pumpMessages();
+    processOneBlock(*reference);
+    const auto otherProgramValues = pluginValues(*reference);
     ears.reset();
-    pumpUntil([&] { return ears.rereads() > 0; });
+    instance->setCurrentProgram(otherProgram);
+    check(pumpUntil([&] { return ears.rereads() > 0 && hostValues(parameters) == otherProgramValues; }),
+          "the host reads program " + juce::String(otherProgram) + "'s values after it picks that program");
+    ears.reset();
     instance->setStateInformation(saved.getData(), (int)saved.getSize());
-    ears.reset();
-    pumpUntil([&] { return ears.rereads() > 0; });
+    check(pumpUntil([&] { return ears.rereads() > 0 && hostValues(parameters) == savedValues; }),
+          "the host reads the state's values after the restore that follows another program");
     check(instance->getCurrentProgram() == program, "after a restore the host reads program " + juce::String(program) +
                                                         ", got " + juce::String(instance->getCurrentProgram()));
 
     instance->removeListener(&ears);
     for (auto* i : {reference.get(), instance.get()})
         i->releaseResources();
+}
+
+// A value a host may set: on the parameter's steps where it has any.
+float randomValueFor(const juce::AudioProcessorParameter& parameter, juce::Random& random)
+{
+    const int steps = parameter.getNumSteps();
+    if (steps >= 2 && steps < 1000)
+        return (float)random.nextInt(steps) / (float)(steps - 1);
+    return random.nextFloat();
+}
+
+// Blocks as the audio thread renders them, without the message loop.
+void renderBlocks(juce::AudioPluginInstance& instance, int count)
+{
+    juce::AudioBuffer<float> buffer(2, hostBlock);
+    for (int block = 0; block < count; ++block)
+    {
+        juce::MidiBuffer midi;
+        buffer.clear();
+        instance.processBlock(buffer, midi);
+    }
+}
+
+// The host's message loop for a while: whatever the plug-in posted to the host meanwhile arrives.
+void runMessageLoopFor(int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
+    pumpMessages();
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        juce::Thread::sleep(1);
+        pumpMessages();
+    }
+}
+
+// The wrapper's own program parameter, which comes after its bypass parameter.
+juce::AudioProcessorParameter* programParameterOf(juce::AudioPluginInstance& instance)
+{
+    bool pastBypass = false;
+    for (auto* parameter : instance.getParameters())
+    {
+        if (pastBypass && parameter->getName(100) == "Program")
+            return parameter;
+        pastBypass = pastBypass || parameter == instance.getBypassParameter();
+    }
+    return nullptr;
+}
+
+// Counts the values the host reads other than those it must read, and shows the first few.
+struct LostValues
+{
+    void count(int round, const char* when, const juce::Array<juce::AudioProcessorParameter*>& parameters,
+               const std::vector<float>& expected)
+    {
+        const auto got = hostValues(parameters);
+        for (int i = 0; i < parameters.size(); ++i)
+        {
+            if (got[(size_t)i] == expected[(size_t)i])
+                continue;
+            ++total;
+            if (++shown <= 8)
+                std::cout << std::setprecision(9) << "  round " << round << ", " << when << ": "
+                          << parameters[i]->getName(100) << " reads " << got[(size_t)i] << ", expected "
+                          << expected[(size_t)i] << std::endl;
+        }
+    }
+
+    int total = 0, shown = 0;
+};
+
+// Rounds of what a host does with a fresh instance: it picks a program and at once sets its own values (as when it
+// loads a project, or replays automation over a program), renders and runs its message loop for a while, saves,
+// moves everything, restores. It must read back exactly the values it set, and after the restore the ones it
+// saved: the plug-in's "read every value again" arriving late would bring the program's values, or the moved ones,
+// back over the host's. Each round ends with another program change and the instance destroyed at once, while
+// whatever the plug-in has still to tell the host may be on its way.
+void checkHostValuesHoldOverProgramsAndRestores(juce::AudioPluginFormat& format,
+                                                const juce::PluginDescription& description, int seed, int rounds)
+{
+    juce::Random random(seed);
+    LostValues lost;
+    int roundsWithLosses = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        lastStep = "creating an instance";
+        juce::String error;
+        auto instance = format.createInstanceFromDescription(description, hostRate, hostBlock, error);
+        if (instance == nullptr)
+        {
+            check(false, "instance created in round " + juce::String(round) + ": " + error);
+            return;
+        }
+        instance->setPlayConfigDetails(0, 2, hostRate, hostBlock);
+        instance->prepareToPlay(hostRate, hostBlock);
+        const auto parameters = synthParameters(*instance);
+        const int numPrograms = instance->getNumPrograms();
+
+        lastStep = "setting values after a program";
+        instance->setCurrentProgram(random.nextInt(numPrograms));
+        std::vector<float> set;
+        for (auto* parameter : parameters)
+        {
+            set.push_back(randomValueFor(*parameter, random));
+            parameter->setValueNotifyingHost(set.back());
+        }
+        renderBlocks(*instance, 2);
+        runMessageLoopFor(random.nextInt(21));
+        renderBlocks(*instance, 2);
+        runMessageLoopFor(30);
+        const int lostBefore = lost.total;
+        lost.count(round, "the host's values after a program", parameters, set);
+
+        // What the state holds, as the host reads it right after a restore: a value the host set may sit a bit off
+        // on the plug-in's side, and the state holds the plug-in's.
+        lastStep = "saving and restoring";
+        juce::MemoryBlock state;
+        instance->getStateInformation(state);
+        instance->setStateInformation(state.getData(), (int)state.getSize());
+        const auto saved = hostValues(parameters);
+        for (auto* parameter : parameters)
+            parameter->setValueNotifyingHost(randomValueFor(*parameter, random));
+        renderBlocks(*instance, 1);
+        instance->setStateInformation(state.getData(), (int)state.getSize());
+        renderBlocks(*instance, 1);
+        runMessageLoopFor(30);
+        lost.count(round, "after the restore", parameters, saved);
+        if (lost.total > lostBefore)
+            ++roundsWithLosses;
+
+        lastStep = "destroying an instance right after a program change";
+        instance->setCurrentProgram(random.nextInt(numPrograms));
+        instance.reset();
+    }
+    std::cout << "seed " << seed << ": " << lost.total << " values lost in " << roundsWithLosses << " of " << rounds
+              << " rounds" << std::endl;
+    check(lost.total == 0, juce::String(lost.total) + " values the host set or restored read back otherwise, in " +
+                               juce::String(roundsWithLosses) + " of " + juce::String(rounds) + " rounds");
+}
+
+// Runs on the host's message thread and waits for it, as a host's worker thread does for what must run there.
+template <typename Function> void onMessageThread(Function&& function)
+{
+    juce::WaitableEvent done;
+    juce::MessageManager::callAsync(
+        [&]
+        {
+            function();
+            done.signal();
+        });
+    done.wait();
+}
+
+// A host whose checks run on a worker thread while its main thread runs the message loop, as plug-in validators
+// do: each cycle creates an instance on the message thread, sets values and a program from the worker, saves and
+// restores, then moves parameters one by one (now and then the program too) and restores the state again, which
+// must bring each one back. The worker destroys the instance itself; the host then cleans up on its message thread
+// while the plug-in may still be calling it from elsewhere.
+void workerCycles(juce::AudioPluginFormat& format, const juce::PluginDescription& description, int seed, int cycles)
+{
+    juce::Random random(seed);
+    int mismatches = 0, moved = 0;
+    for (int cycle = 0; cycle < cycles; ++cycle)
+    {
+        lastStep = "creating an instance for the worker thread";
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        juce::String error;
+        onMessageThread(
+            [&]
+            {
+                instance = format.createInstanceFromDescription(description, hostRate, hostBlock, error);
+                if (instance != nullptr)
+                {
+                    instance->setPlayConfigDetails(0, 2, hostRate, hostBlock);
+                    instance->prepareToPlay(hostRate, hostBlock);
+                }
+            });
+        if (instance == nullptr)
+        {
+            check(false, "instance created in cycle " + juce::String(cycle) + ": " + error);
+            return;
+        }
+        const auto parameters = synthParameters(*instance);
+        auto* programParameter = programParameterOf(*instance);
+        check(programParameter != nullptr, "the host sees the wrapper's program parameter");
+
+        lastStep = "setting values and a program from the worker thread";
+        for (auto* parameter : parameters)
+            parameter->setValueNotifyingHost(randomValueFor(*parameter, random));
+        instance->setCurrentProgram(random.nextInt(instance->getNumPrograms()));
+        juce::Thread::sleep(60);
+
+        lastStep = "moving parameters from the worker thread and restoring the state";
+        juce::MemoryBlock state;
+        const auto restore = [&] { instance->setStateInformation(state.getData(), (int)state.getSize()); };
+        onMessageThread(
+            [&]
+            {
+                instance->getStateInformation(state);
+                restore();
+            });
+        const auto held = hostValues(parameters);
+
+        constexpr int stride = 12;
+        for (int i = random.nextInt(stride); i < parameters.size(); i += stride)
+        {
+            parameters[i]->setValueNotifyingHost(random.nextFloat());
+            if (programParameter != nullptr && random.nextInt(4) == 0)
+                programParameter->setValueNotifyingHost(random.nextFloat());
+            onMessageThread(restore);
+            ++moved;
+            const float got = parameters[i]->getValue();
+            if (std::abs(got - held[(size_t)i]) > 0.1f && ++mismatches <= 8)
+                std::cout << "  cycle " << cycle << ": " << parameters[i]->getName(100) << " reads " << got
+                          << " after the restore, the state holds " << held[(size_t)i] << std::endl;
+        }
+
+        lastStep = "destroying an instance from the worker thread";
+        instance.reset();
+    }
+    std::cout << "seed " << seed << ": " << cycles << " cycles, " << mismatches << " of " << moved
+              << " moved parameters not back after a restore" << std::endl;
+    check(mismatches == 0, juce::String(mismatches) + " of " + juce::String(moved) +
+                               " moved parameters not brought back by the restore");
+}
+
+void checkInstancesFromAWorkerThread(juce::AudioPluginFormat& format, const juce::PluginDescription& description,
+                                     int seed, int cycles)
+{
+    std::atomic<bool> workerDone{false};
+    std::thread worker(
+        [&]
+        {
+            workerCycles(format, description, seed, cycles);
+            workerDone = true;
+            juce::MessageManager::callAsync([] {}); // wakes the loop below
+        });
+    while (!workerDone)
+        juce::dispatchNextMessageOnSystemQueue(false);
+    worker.join();
+    pumpMessages();
 }
 
 // Whole-number parameters reach the host with their steps, so it draws them as stepped controls and lanes.
@@ -424,29 +701,40 @@ void checkWholeNumberParametersHaveSteps(juce::AudioPluginInstance& instance)
                       juce::String(found->isDiscrete() ? found->getNumSteps() : 0));
     }
 }
-} // namespace
 
-int main(int argc, char** argv)
+// Every assertion of this program's own JUCE, the host's, built to log them in any build. Each is the host's code
+// finding what it does not expect, such as a restart the plug-in asked for from a thread other than the host's
+// message thread. The plug-in has its own copy of JUCE with its own logger, so none of its assertions count here.
+struct HostAssertions : juce::Logger
 {
-    if (argc < 2)
+    void logMessage(const juce::String& message) override
     {
-        std::cout << "usage: qorv_vst3_host_check <path to QORV.vst3> [--restore-exact | --programs]" << std::endl;
-        return 2;
+        if (!message.startsWith("JUCE Assertion failure"))
+            return;
+        const std::lock_guard<std::mutex> guard(mutex);
+        logged.add(message);
     }
-    const bool restoreExactOnly = argc > 2 && juce::String(argv[2]) == "--restore-exact";
-    const bool programsOnly = argc > 2 && juce::String(argv[2]) == "--programs";
 
-    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::StringArray taken()
+    {
+        const std::lock_guard<std::mutex> guard(mutex);
+        return logged;
+    }
+
+private:
+    std::mutex mutex;
+    juce::StringArray logged;
+};
+
+void runChecks(const juce::String& bundle, const juce::String& mode, int seed, int count)
+{
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile(types, juce::String(argv[1]));
+    format.findAllTypesForFile(types, bundle);
 
     check(types.size() == 1, "the bundle holds one plug-in class");
     if (types.isEmpty())
-    {
-        std::cout << passed << " passed, " << failed << " failed" << std::endl;
-        return 1;
-    }
+        return;
 
     const auto& description = *types[0];
     check(description.name == "QORV", "name is QORV, got " + description.name);
@@ -461,25 +749,30 @@ int main(int argc, char** argv)
     auto instance = format.createInstanceFromDescription(description, 48000.0, 512, error);
     check(instance != nullptr, "instance created: " + error);
     if (instance == nullptr)
+        return;
+
+    if (mode == "--values-loop" || mode == "--worker-loop")
     {
-        std::cout << passed << " passed, " << failed << " failed" << std::endl;
-        return 1;
+        instance.reset();
+        if (mode == "--values-loop")
+            checkHostValuesHoldOverProgramsAndRestores(format, description, seed, count);
+        else
+            checkInstancesFromAWorkerThread(format, description, seed, count);
+        return;
     }
 
-    if (programsOnly)
+    if (mode == "--programs")
     {
         instance.reset();
         checkProgramsAndRestoresAreNotEdits(format, description);
-        std::cout << passed << " passed, " << failed << " failed" << std::endl;
-        return failed == 0 ? 0 : 1;
+        return;
     }
 
-    if (restoreExactOnly)
+    if (mode == "--restore-exact")
     {
         checkStateRestoresEveryParameterExactly(*instance);
         instance.reset();
-        std::cout << passed << " passed, " << failed << " failed" << std::endl;
-        return failed == 0 ? 0 : 1;
+        return;
     }
 
     const auto& parameters = instance->getParameters();
@@ -532,8 +825,47 @@ int main(int argc, char** argv)
         check(std::abs(cutoff->getValue() - 0.25f) < 1e-3f,
               "state restores the cutoff, got " + juce::String(cutoff->getValue()));
     }
+}
+} // namespace
 
-    instance.reset();
+int main(int argc, char** argv)
+{
+    const juce::String mode = argc > 2 ? juce::String(argv[2]) : juce::String();
+    const bool loop = mode == "--values-loop" || mode == "--worker-loop";
+    if (argc < 2 || (mode.isNotEmpty() && mode != "--restore-exact" && mode != "--programs" && !loop) ||
+        (loop && argc != 5))
+    {
+        std::cout << "usage: qorv_vst3_host_check <path to QORV.vst3> [--restore-exact | --programs |"
+                     " --values-loop <seed> <rounds> | --worker-loop <seed> <cycles>]"
+                  << std::endl;
+        return 2;
+    }
+    const int seed = loop ? juce::String(argv[3]).getIntValue() : 0;
+    const int count = loop ? juce::String(argv[4]).getIntValue() : 0;
+
+    for (const int signalNumber : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
+        std::signal(signalNumber, sayWhereItCrashed);
+    HostAssertions assertions;
+    juce::Logger::setCurrentLogger(&assertions);
+    {
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        runChecks(juce::String(argv[1]), mode, seed, count);
+    }
+    juce::Logger::setCurrentLogger(nullptr);
+
+    // Each distinct assertion once, with how often it came.
+    const auto logged = assertions.taken();
+    juce::StringArray distinct(logged);
+    distinct.removeDuplicates(false);
+    for (const auto& line : distinct)
+    {
+        int times = 0;
+        for (const auto& other : logged)
+            times += other == line ? 1 : 0;
+        std::cout << "host: " << line << " (" << times << (times == 1 ? " time)" : " times)") << std::endl;
+    }
+    check(logged.isEmpty(), juce::String(logged.size()) + " assertions of the host's JUCE logged");
+
     std::cout << passed << " passed, " << failed << " failed" << std::endl;
     return failed == 0 ? 0 : 1;
 }
