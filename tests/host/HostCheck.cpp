@@ -593,8 +593,8 @@ template <typename Function> void onMessageThread(Function&& function)
 // A host whose checks run on a worker thread while its main thread runs the message loop, as plug-in validators
 // do: each cycle creates an instance on the message thread, sets values and a program from the worker, saves and
 // restores, then moves parameters one by one (now and then the program too) and restores the state again, which
-// must bring each one back. The worker destroys the instance itself; the host then cleans up on its message thread
-// while the plug-in may still be calling it from elsewhere.
+// must bring each one back. The worker destroys the instance itself, while the plug-in may still be calling the host
+// from elsewhere.
 void workerCycles(juce::AudioPluginFormat& format, const juce::PluginDescription& description, int seed, int cycles)
 {
     juce::Random random(seed);
@@ -654,8 +654,19 @@ void workerCycles(juce::AudioPluginFormat& format, const juce::PluginDescription
                           << " after the restore, the state holds " << held[(size_t)i] << std::endl;
         }
 
+        // JUCE's host cleans an instance up on its message thread and destroys the rest, its parameter timer among
+        // them, on the calling thread, where that timer can still be firing on the message thread: a race of the
+        // hosting code's own (ThreadSanitizer shows it), which once corrupted the heap here whatever the plug-in
+        // did. So the worker holds the message thread while it destroys the instance, released first on the message
+        // thread as the host's own checks want; whatever the plug-in still sends the host meanwhile, from a thread
+        // of its own, reaches the host while it is being destroyed.
+        lastStep = "releasing an instance on the message thread";
+        onMessageThread([&] { instance->releaseResources(); });
         lastStep = "destroying an instance from the worker thread";
-        instance.reset();
+        {
+            const juce::MessageManagerLock hold;
+            instance.reset();
+        }
     }
     std::cout << "seed " << seed << ": " << cycles << " cycles, " << mismatches << " of " << moved
               << " moved parameters not back after a restore" << std::endl;
