@@ -19,8 +19,16 @@ juce::String nameOf([[maybe_unused]] Steinberg::FUnknown* hostApplication)
     application->release();
     if (!named)
         return {};
-    name[127] = 0; // a host that fills every character leaves no end
-    return juce::String(juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(name)));
+    // Read unit by unit, within the array, whether or not the host ended its name: a UTF-16 reader takes the unit
+    // after a stray surrogate half as its partner and can step over the end. A name needs no letter beyond the first
+    // plane; any half, paired or not, stands as the replacement character.
+    juce::String text;
+    for (int i = 0; i < 128 && name[i] != 0; ++i)
+    {
+        const auto unit = (juce::juce_wchar)(char16_t)name[i];
+        text += (unit >= 0xd800 && unit <= 0xdfff) ? (juce::juce_wchar)0xfffd : unit;
+    }
+    return text;
 #else
     return {};
 #endif

@@ -48,8 +48,8 @@ void HostListeners::runUnreported(const std::function<void()>& change)
     rereadAllValues();
 }
 
-// Under the lock, so that a controller the host terminates on another thread meanwhile waits for the end of the
-// re-read instead of going away under it.
+// Runs under runUnreported's lock, so that a controller the host terminates on another thread meanwhile waits for
+// the end of the re-read instead of going away under it.
 void HostListeners::rereadAllValues()
 {
 #if QORV_TALKS_TO_VST3

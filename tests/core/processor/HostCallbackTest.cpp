@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #if !QORV_TALKS_TO_VST3
 #error "the processor's VST3 side must be compiled in for these tests"
@@ -38,6 +40,8 @@ constexpr Vst::ParamID programParameterId = 0x70727374;
 struct HostApplication final : public Vst::IHostApplication
 {
     explicit HostApplication(const char* hostName) : name(hostName) {}
+    // A host that writes its units as they are, ended or not.
+    explicit HostApplication(std::vector<Vst::TChar> units) : name(""), raw(std::move(units)) {}
 
     tresult PLUGIN_API queryInterface(const TUID iid, void** object) override
     {
@@ -53,6 +57,11 @@ struct HostApplication final : public Vst::IHostApplication
     uint32 PLUGIN_API release() override { return 1; }
     tresult PLUGIN_API getName(Vst::String128 out) override
     {
+        if (!raw.empty())
+        {
+            std::copy_n(raw.begin(), std::min<size_t>(raw.size(), 128), out);
+            return kResultOk;
+        }
         const juce::String held(name);
         const auto text = held.toUTF16();
         int i = 0;
@@ -68,6 +77,7 @@ struct HostApplication final : public Vst::IHostApplication
     }
 
     const char* name;
+    std::vector<Vst::TChar> raw;
 };
 
 // A host's handler with the interfaces hosts offer beside it; every call is written down in order, with whether it
@@ -342,6 +352,27 @@ TEST(HostKind, TheNameIsTheOneTheHostGivesItself)
     // A handler is no application object: it names nothing.
     RecordingHost handler;
     EXPECT_EQ(HostKind::nameOf(static_cast<Vst::IComponentHandler*>(&handler)), "");
+}
+
+// A name is the host's to write: unended, or with stray surrogate halves (the last one right at the end), it is read
+// within its 128 units and still tells the host.
+TEST(HostKind, AMalformedNameIsReadWithinItsUnits)
+{
+    std::vector<Vst::TChar> units;
+    for (const char* c = "Ardour"; *c != 0; ++c)
+        units.push_back((Vst::TChar)*c);
+    units.push_back((Vst::TChar)0xdc00); // a low half alone
+    while (units.size() < 127)
+        units.push_back((Vst::TChar)'x');
+    units.push_back((Vst::TChar)0xd800); // a high half with nothing after it
+    HostApplication host(units);
+
+    const auto name = HostKind::nameOf(&host);
+    EXPECT_EQ(name.length(), 128);
+    EXPECT_TRUE(name.startsWith("Ardour"));
+    EXPECT_EQ(name[6], (juce::juce_wchar)0xfffd);
+    EXPECT_EQ(name.getLastCharacter(), (juce::juce_wchar)0xfffd);
+    EXPECT_TRUE(HostKind::wantsRestartsAfterItsCalls(name));
 }
 
 // Most hosts: the controller hears the host's handler itself, and the program's values reach the host inside the
