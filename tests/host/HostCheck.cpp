@@ -155,6 +155,13 @@ void checkNoteIsAudibleAndInTune(juce::AudioPluginInstance& instance)
           "A4 sounds at 440 Hz, got " + juce::String(frequency, 2) + " Hz (" + juce::String(cents, 1) + " cents)");
 }
 
+// The steps between a stepped parameter's values (a switch, a choice, a whole number); 0 for a continuous one.
+int intervalsOf(const juce::AudioProcessorParameter& parameter)
+{
+    const int steps = parameter.getNumSteps();
+    return steps >= 2 && steps < 1000 ? steps - 1 : 0;
+}
+
 // A saved state brings every parameter back to exactly the value the state holds, however the host moved it in
 // between: stepped parameters (switches, choices, whole numbers) to a raw value just off the stored step on the same
 // side of its rounding (0.3 for a switch the state holds off), the others elsewhere. Hosts compare these values to
@@ -171,17 +178,12 @@ void checkStateRestoresEveryParameterExactly(juce::AudioPluginInstance& instance
         parameters.add(parameter);
     }
     check(parameters.size() == 144, "144 parameters before the wrapper's own, got " + juce::String(parameters.size()));
-    const auto intervalsOf = [](juce::AudioProcessorParameter* parameter)
-    {
-        const int steps = parameter->getNumSteps();
-        return steps >= 2 && steps < 1000 ? steps - 1 : 0;
-    };
 
     // Random raw values, off the grid wherever there is one, then saved.
     juce::Random random(20261212);
     for (auto* parameter : parameters)
     {
-        const int intervals = intervalsOf(parameter);
+        const int intervals = intervalsOf(*parameter);
         float value = random.nextFloat();
         if (intervals > 0)
             value = ((float)random.nextInt(intervals) + 0.3f + 0.4f * random.nextFloat()) / (float)intervals;
@@ -206,7 +208,7 @@ void checkStateRestoresEveryParameterExactly(juce::AudioPluginInstance& instance
     int offGrid = 0;
     for (int i = 0; i < parameters.size(); ++i)
     {
-        const int intervals = intervalsOf(parameters[i]);
+        const int intervals = intervalsOf(*parameters[i]);
         const float scaled = held[(size_t)i] * (float)intervals;
         if (intervals > 0 && std::abs(scaled - std::round(scaled)) > 1.0e-4f && ++offGrid <= 10)
             std::cout << "  " << parameters[i]->getName(100) << " restored off its steps: " << held[(size_t)i]
@@ -217,7 +219,7 @@ void checkStateRestoresEveryParameterExactly(juce::AudioPluginInstance& instance
     // The host moves everything, stepped parameters only by a fraction of a step, then restores the same state.
     for (int i = 0; i < parameters.size(); ++i)
     {
-        const int intervals = intervalsOf(parameters[i]);
+        const int intervals = intervalsOf(*parameters[i]);
         const float value = held[(size_t)i];
         if (intervals > 0)
             parameters[i]->setValueNotifyingHost(value + (value < 0.5f ? 0.3f : -0.3f) / (float)intervals);
@@ -300,12 +302,21 @@ std::vector<float> hostValues(const juce::Array<juce::AudioProcessorParameter*>&
     return values;
 }
 
-void processOneBlock(juce::AudioPluginInstance& instance)
+// Blocks as the audio thread renders them, without the message loop.
+void renderBlocks(juce::AudioPluginInstance& instance, int count)
 {
     juce::AudioBuffer<float> buffer(2, hostBlock);
-    juce::MidiBuffer midi;
-    buffer.clear();
-    instance.processBlock(buffer, midi);
+    for (int block = 0; block < count; ++block)
+    {
+        juce::MidiBuffer midi;
+        buffer.clear();
+        instance.processBlock(buffer, midi);
+    }
+}
+
+void processOneBlock(juce::AudioPluginInstance& instance)
+{
+    renderBlocks(instance, 1);
     pumpMessages();
 }
 
@@ -443,22 +454,8 @@ void checkProgramsAndRestoresAreNotEdits(juce::AudioPluginFormat& format, const 
 // A value a host may set: on the parameter's steps where it has any.
 float randomValueFor(const juce::AudioProcessorParameter& parameter, juce::Random& random)
 {
-    const int steps = parameter.getNumSteps();
-    if (steps >= 2 && steps < 1000)
-        return (float)random.nextInt(steps) / (float)(steps - 1);
-    return random.nextFloat();
-}
-
-// Blocks as the audio thread renders them, without the message loop.
-void renderBlocks(juce::AudioPluginInstance& instance, int count)
-{
-    juce::AudioBuffer<float> buffer(2, hostBlock);
-    for (int block = 0; block < count; ++block)
-    {
-        juce::MidiBuffer midi;
-        buffer.clear();
-        instance.processBlock(buffer, midi);
-    }
+    const int intervals = intervalsOf(parameter);
+    return intervals > 0 ? (float)random.nextInt(intervals + 1) / (float)intervals : random.nextFloat();
 }
 
 // The host's message loop for a while: whatever the plug-in posted to the host meanwhile arrives.
