@@ -18,8 +18,9 @@ fail() {
 
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log"; fail "cmake --install failed"; }
-for path in bin/QORV share/qorv/background_main.png share/qorv/FactoryPresets \
-    lib/vst3/QORV.vst3/Contents/x86_64-linux/QORV.so lib/vst3/QORV.vst3/Contents/Resources/background_main.png; do
+for path in bin/QORV share/qorv/background_main.png share/qorv/pictures.xml share/qorv/FactoryPresets \
+    lib/vst3/QORV.vst3/Contents/x86_64-linux/QORV.so lib/vst3/QORV.vst3/Contents/Resources/background_main.png \
+    lib/vst3/QORV.vst3/Contents/Resources/pictures.xml; do
     [ -e "$prefix/$path" ] || fail "$path is not installed"
 done
 [ -x "$prefix/bin/QORV" ] || fail "bin/QORV is not executable"
@@ -53,24 +54,37 @@ PERL
 home="$work/home"
 mkdir -p "$home"
 unset XDG_CONFIG_HOME # the settings file goes under it; keep it in the fresh home
-HOME="$home" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
-    app="$1"; work="$2"
-    "$app" >"$work/app.log" 2>&1 & pid=$!
-    drawn() {
-        import -window root -depth 8 "rgb:$work/screen.rgb" 2>/dev/null &&
-            perl "$work/drawn.pl" "$work/picture.rgb" "$work/screen.rgb"
-    }
-    deadline=$((SECONDS + 60))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        kill -0 "$pid" 2>/dev/null || { cat "$work/app.log"; echo "the installed standalone exited"; exit 1; }
-        if drawn; then
-            kill "$pid"; wait "$pid" 2>/dev/null
-            exit 0
-        fi
-        sleep 1
-    done
-    kill "$pid"; wait "$pid" 2>/dev/null
-    echo "the installed standalone did not draw its pictures within 60 s"
-    exit 1
-' _ "$prefix/bin/QORV" "$work" || fail "pictures not drawn"
-echo "1 passed, 0 failed"
+
+# Starts the installed standalone until the main background is drawn and its log holds the given text (none: any).
+run_until_drawn() {
+    HOME="$home" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+        app="$1"; work="$2"; expected="$3"
+        "$app" >"$work/app.log" 2>&1 & pid=$!
+        drawn() {
+            import -window root -depth 8 "rgb:$work/screen.rgb" 2>/dev/null &&
+                perl "$work/drawn.pl" "$work/picture.rgb" "$work/screen.rgb"
+        }
+        deadline=$((SECONDS + 60))
+        while [ "$SECONDS" -lt "$deadline" ]; do
+            kill -0 "$pid" 2>/dev/null || { cat "$work/app.log"; echo "the installed standalone exited"; exit 1; }
+            if drawn && grep -qF -- "$expected" "$work/app.log"; then
+                kill "$pid"; wait "$pid" 2>/dev/null
+                exit 0
+            fi
+            sleep 1
+        done
+        kill "$pid"; wait "$pid" 2>/dev/null
+        cat "$work/app.log"
+        echo "the installed standalone did not draw its pictures (log: \"$expected\") within 60 s"
+        exit 1
+    ' _ "$prefix/bin/QORV" "$work" "$1"
+}
+
+run_until_drawn "" || fail "pictures not drawn"
+
+# A damaged picture file (here one byte of the effects page's background flipped) once crashed the process inside the
+# PNG reader as the window opened. Now the window opens without that picture, draws the rest and names it in the log.
+fx="$prefix/share/qorv/background_fx.png"
+perl -0777 -pi -e 'substr($_, length($_) / 2, 1) ^= "\x10"' "$fx" || fail "cannot damage $fx"
+run_until_drawn "background_fx.png is damaged" || fail "a damaged picture was not left out and named"
+echo "2 passed, 0 failed"

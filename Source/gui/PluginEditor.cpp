@@ -4,6 +4,7 @@
 #include "core/processor/PluginProcessor.h"
 #include "foundation/UserFolders.h"
 #include "gui/art/EditorArt.h"
+#include "gui/art/PictureManifest.h"
 #include "gui/feeds/DisplayFeeds.h"
 #include "gui/look/QorvFonts.h"
 #include "gui/menus/MidiLearnMenu.h"
@@ -98,9 +99,14 @@ juce::String QORVAudioProcessorEditor::missingBackgroundText()
 void QORVAudioProcessorEditor::loadAssets(const juce::File& assetsFolder)
 {
     static_assert(Qorv::Art::pictureFiles.size() == numPictures);
-    // A missing or undecodable file leaves an invalid picture, which the widgets and paint() simply do not draw.
+    // A picture left out (missing, damaged, foreign) stays invalid, which the widgets and paint() simply do not draw;
+    // the log says which file and why, as the window alone cannot.
+    const auto verified = Qorv::Art::loadVerifiedPictures(assetsFolder);
+    for (const auto& [name, problem] : verified.problems)
+        juce::Logger::writeToLog("QORV: " + problem);
     for (size_t i = 0; i < pictures.size(); ++i)
-        pictures[i] = juce::ImageFileFormat::loadFrom(assetsFolder.getChildFile(Qorv::Art::pictureFiles[i]));
+        if (const auto found = verified.pictures.find(Qorv::Art::pictureFiles[i]); found != verified.pictures.end())
+            pictures[i] = found->second;
 }
 
 std::unique_ptr<juce::ParameterAttachment> QORVAudioProcessorEditor::attachOscillatorMode(const juce::String& id,

@@ -2,7 +2,9 @@
 
 #include "support/WidgetTestHelpers.h"
 
+#include "foundation/UserFolders.h"
 #include "gui/PluginEditor.h"
+#include "gui/art/PictureManifest.h"
 #include "gui/layout/DesignSheet.h"
 
 #include <cxxabi.h>
@@ -57,6 +59,14 @@ inline bool sheetShows(const SheetRow& row, bool effectsPage, int osc1Mode, int 
     if (row.group == "osc2wt")
         return osc2Mode == 1;
     return true;
+}
+
+// A picture of the build's assets folder, read as the editor reads it; invalid when it is not there.
+inline juce::Image builtPicture(const char* name)
+{
+    static const auto verified = Qorv::Art::loadVerifiedPictures(Qorv::getAssetsDirectory());
+    const auto found = verified.pictures.find(name);
+    return found == verified.pictures.end() ? juce::Image() : found->second;
 }
 
 // Every message posted so far, and those they post in turn.

@@ -96,10 +96,10 @@ protected:
         processor.prepareToPlay(48000.0, 500);
         const auto assets = Qorv::getAssetsDirectory();
         for (const char* file : {smallPointer, largePointer, sliderThumb, lever9, lever12, lever3})
-            pictures[file] = juce::ImageFileFormat::loadFrom(assets.getChildFile(file));
+            pictures[file] = QorvTest::builtPicture(file);
         for (const auto& [name, file] : lfoShapes)
             if (file != nullptr)
-                pictures[file] = juce::ImageFileFormat::loadFrom(assets.getChildFile(file));
+                pictures[file] = QorvTest::builtPicture(file);
         editor = std::make_unique<QORVAudioProcessorEditor>(processor, assets);
     }
 

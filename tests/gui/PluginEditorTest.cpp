@@ -2,6 +2,7 @@
 #include "support/PresetTestHelpers.h"
 
 #include "foundation/UserFolders.h"
+#include "gui/art/EditorArt.h"
 #include "gui/widgets/QorvChoiceControls.h"
 #include "gui/widgets/QorvControls.h"
 #include "gui/widgets/QorvIndicators.h"
@@ -215,11 +216,10 @@ TEST_F(EditorFixture, AModeChangedOnAnotherThreadSwitchesTheSectionOnTheMessageT
 
 TEST_F(EditorFixture, WavetablePanelsAreDrawnInWavetableModeOnTheMainPageOnly)
 {
-    const auto assets = Qorv::getAssetsDirectory();
-    const auto main = juce::ImageFileFormat::loadFrom(assets.getChildFile("background_main.png"));
-    const auto fx = juce::ImageFileFormat::loadFrom(assets.getChildFile("background_fx.png"));
-    const auto panel1 = juce::ImageFileFormat::loadFrom(assets.getChildFile("osc1WtBG.png"));
-    const auto panel2 = juce::ImageFileFormat::loadFrom(assets.getChildFile("osc2WtBG.png"));
+    const auto main = builtPicture("background_main.png");
+    const auto fx = builtPicture("background_fx.png");
+    const auto panel1 = builtPicture("osc1WtBG.png");
+    const auto panel2 = builtPicture("osc2WtBG.png");
     ASSERT_TRUE(main.isValid() && fx.isValid() && panel1.isValid() && panel2.isValid());
     const juce::Rectangle<int> area1(15, 90, 454, 257), area2(468, 90, 446, 256);
     // The panels differ from the subtractive section they cover; otherwise the checks below would prove nothing.
@@ -302,15 +302,14 @@ TEST_F(EditorFixture, LiveViewsStandOnAnExactCopyOfThePictureUnderThem)
     }
 }
 
-TEST(EditorAssets, AMissingBackgroundShowsTheAssetsMessage)
+TEST(EditorAssets, AMissingOrDamagedPictureIsLeftOutNamedAndTheRestDrawn)
 {
     const auto text = QORVAudioProcessorEditor::missingBackgroundText();
     EXPECT_TRUE(text.containsChar((juce::juce_wchar)0x2014));
     EXPECT_EQ(text, juce::String(juce::CharPointer_UTF8("Background failed to load \xe2\x80\x94 check Assets path")));
 
-    const auto assets = Qorv::getAssetsDirectory();
-    const auto main = juce::ImageFileFormat::loadFrom(assets.getChildFile("background_main.png"));
-    const auto fx = juce::ImageFileFormat::loadFrom(assets.getChildFile("background_fx.png"));
+    const auto main = builtPicture("background_main.png");
+    const auto fx = builtPicture("background_fx.png");
     ASSERT_TRUE(main.isValid() && fx.isValid());
 
     // Black everywhere but for the red line of text across the middle (the widgets over it draw their own).
@@ -334,25 +333,71 @@ TEST(EditorAssets, AMissingBackgroundShowsTheAssetsMessage)
         EXPECT_GT(rightmost - leftmost, 250);
     };
 
+    // What the editor writes to the log (stderr in a host) while it opens.
+    struct LogRecorder : juce::Logger
+    {
+        LogRecorder() { juce::Logger::setCurrentLogger(this); }
+        ~LogRecorder() override { juce::Logger::setCurrentLogger(nullptr); }
+        void logMessage(const juce::String& message) override { text << message << "\n"; }
+        juce::String text;
+    };
+
+    // A picture missing, or damaged in any way that reaches JUCE's PNG reader on Debian (which crashes the process on
+    // libpng's error path), opens the editor without it, named in the log.
+    const auto cut = [](const juce::MemoryBlock& b) { return juce::MemoryBlock(b.getData(), b.getSize() / 2); };
+    const auto flip = [](juce::MemoryBlock b)
+    {
+        static_cast<char*>(b.getData())[b.getSize() / 2] ^= 0x10;
+        return b;
+    };
+    const auto empty = [](const juce::MemoryBlock&) { return juce::MemoryBlock(); };
+    const auto foreign = [](const juce::MemoryBlock&)
+    {
+        juce::MemoryBlock jpeg;
+        juce::MemoryOutputStream out(jpeg, false);
+        juce::JPEGImageFormat().writeImageToStream(juce::Image(juce::Image::RGB, 1280, 853, true), out);
+        return jpeg;
+    };
+    const std::function<juce::MemoryBlock(const juce::MemoryBlock&)> missing;
     struct Case
     {
-        const char* missing; // one picture, "*" for all of them
+        const char* picture;                                               // "*" for all of them
+        std::function<juce::MemoryBlock(const juce::MemoryBlock&)> damage; // none: the file is left out
         bool mainShows, fxShows;
     };
-    for (const auto& c : {Case{"*", false, false}, Case{"background_fx.png", true, false},
-                          Case{"background_main.png", false, true}, Case{"knob_indicator.png", true, true}})
+    const auto assets = Qorv::getAssetsDirectory();
+    for (const auto& c :
+         {Case{"*", missing, false, false}, Case{"background_fx.png", missing, true, false},
+          Case{"background_main.png", missing, false, true}, Case{"knob_indicator.png", missing, true, true},
+          Case{"background_main.png", cut, false, true}, Case{"background_fx.png", flip, true, false},
+          Case{"background_main.png", empty, false, true}, Case{"background_fx.png", foreign, true, false},
+          Case{"knob_indicator.png", flip, true, true}})
     {
-        SCOPED_TRACE(c.missing);
+        SCOPED_TRACE(juce::String(c.picture) + (c.damage ? " damaged" : " missing"));
         TempFolder folder;
-        for (const auto& file : assets.findChildFiles(juce::File::findFiles, false, "*.png"))
+        for (const auto* name : Qorv::Art::pictureFiles)
         {
-            if (juce::String(c.missing) != "*" && file.getFileName() != c.missing)
+            const bool hit = juce::String(c.picture) == "*" || juce::String(c.picture) == name;
+            const auto file = folder.dir.getChildFile(name);
+            if (!hit)
+                ASSERT_TRUE(assets.getChildFile(name).copyFileTo(file));
+            else if (c.damage)
             {
-                ASSERT_TRUE(file.copyFileTo(folder.dir.getChildFile(file.getFileName())));
+                juce::MemoryBlock bytes;
+                ASSERT_TRUE(assets.getChildFile(name).loadFileAsData(bytes));
+                const auto damaged = c.damage(bytes);
+                ASSERT_TRUE(file.replaceWithData(damaged.getData(), damaged.getSize()));
             }
         }
+        ASSERT_TRUE(assets.getChildFile(Qorv::Art::pictureManifestFile)
+                        .copyFileTo(folder.dir.getChildFile(Qorv::Art::pictureManifestFile)));
+
         QORVAudioProcessor processor;
+        LogRecorder log;
         QORVAudioProcessorEditor editor(processor, folder.dir);
+        for (const auto* name : Qorv::Art::pictureFiles)
+            EXPECT_EQ(log.text.contains(name), juce::String(c.picture) == "*" || juce::String(c.picture) == name)
+                << name << " in " << log.text;
 
         for (const bool effects : {false, true})
         {
@@ -366,6 +411,8 @@ TEST(EditorAssets, AMissingBackgroundShowsTheAssetsMessage)
             else
                 expectMessage(image);
         }
+        // And the whole window, every widget included, still draws.
+        EXPECT_TRUE(editor.createComponentSnapshot(editor.getLocalBounds()).isValid());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TempFolder.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -8,30 +9,6 @@
 
 namespace QorvTest
 {
-// A fresh folder under the temp directory, removed with everything in it at the end of the test.
-class TempFolder
-{
-public:
-    TempFolder()
-        : dir(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                  .getChildFile("qorv-preset-test-" + juce::String::toHexString(juce::Random().nextInt64())))
-    {
-        dir.createDirectory();
-    }
-    ~TempFolder() { dir.deleteRecursively(); }
-
-    juce::File file(const juce::String& name) const { return dir.getChildFile(name); }
-
-    juce::File write(const juce::String& name, const juce::String& text) const
-    {
-        auto f = file(name);
-        f.replaceWithText(text);
-        return f;
-    }
-
-    const juce::File dir;
-};
-
 // A preset document with the given children, e.g. {{"filter_cutoff", "500"}}; a value of nullptr leaves the
 // "value" attribute out.
 struct ParamEntry

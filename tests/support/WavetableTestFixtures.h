@@ -4,6 +4,7 @@
 // int16, Vital ".vitaltable" with one or several keyframes.
 
 #include "engine/wavetable/Wavetable.h"
+#include "support/TempFolder.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_dsp/juce_dsp.h>
@@ -161,25 +162,7 @@ inline Samples sineFrames(int frameSize, int count)
     }
     return all;
 }
-// A temporary folder for fixture files, removed with everything in it.
-class TempFolder
-{
-public:
-    TempFolder() : folder(juce::File::createTempFile("qorv-wavetables")) { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    juce::File write(const juce::String& relativePath, const juce::MemoryBlock& data) const
-    {
-        auto file = folder.getChildFile(relativePath);
-        file.getParentDirectory().createDirectory();
-        file.replaceWithData(data.getData(), data.getSize());
-        return file;
-    }
-
-    juce::File folder;
-};
+using TempFolder = QorvTest::TempFolder;
 
 // Sample i of a frame as it was given to the table (level 0 holds it at every stride-th stored sample).
 inline float originalSample(const Qorv::Wavetable& table, int frame, int i)

@@ -5,6 +5,7 @@
 #include "Preview.h"
 
 #include "gui/art/ArtChecks.h"
+#include "gui/art/PictureManifest.h"
 
 #include <iostream>
 
@@ -38,6 +39,7 @@ int run(const juce::StringArray& args)
         // A failed set must not look finished to the build.
         for (const auto* name : Qorv::Art::pictureFiles)
             folder.getChildFile(name).deleteFile();
+        folder.getChildFile(Qorv::Art::pictureManifestFile).deleteFile();
         return 1;
     }
     return 0;

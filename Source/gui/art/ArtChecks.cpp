@@ -1,5 +1,7 @@
 #include "gui/art/ArtChecks.h"
 
+#include "gui/art/PictureManifest.h"
+
 namespace Qorv::Art
 {
 namespace
@@ -220,52 +222,39 @@ std::vector<juce::String> checkPictures(const std::map<juce::String, juce::Image
 std::vector<juce::String> checkFolder(const juce::File& folder)
 {
     std::vector<juce::String> errors;
-    std::map<juce::String, juce::Image> pictures;
     juce::StringArray present;
     for (const auto& entry : folder.findChildFiles(juce::File::findFiles, false))
         present.add(entry.getFileName());
+    const auto verified = loadVerifiedPictures(folder);
     for (const auto* name : pictureFiles)
     {
         // Compared with exact case: the editor asks for these names on case-sensitive file systems.
         if (!present.contains(name, false))
-        {
             errors.push_back(juce::String(name) + " is not in " + folder.getFullPathName());
-            continue;
-        }
-        const auto image = juce::ImageFileFormat::loadFrom(folder.getChildFile(name));
-        if (!image.isValid())
-            errors.push_back(juce::String(name) + " cannot be decoded");
-        else
-            pictures[name] = image;
+        else if (const auto problem = verified.problems.find(name); problem != verified.problems.end())
+            errors.push_back(problem->second);
     }
     for (const auto& name : present)
         if (name.endsWithIgnoreCase(".png") &&
             std::none_of(pictureFiles.begin(), pictureFiles.end(), [&](const char* p) { return name == p; }))
             errors.push_back(name + " in " + folder.getFullPathName() + " is not one of the editor's pictures");
     if (errors.empty())
-        errors = checkPictures(pictures);
+        errors = checkPictures(verified.pictures);
     return errors;
 }
 
 bool writePictures(const std::map<juce::String, juce::Image>& pictures, const juce::File& folder, juce::String& error)
 {
-    if (!folder.createDirectory())
-    {
-        error = "cannot create " + folder.getFullPathName();
-        return false;
-    }
+    std::map<juce::String, juce::MemoryBlock> files;
     for (const auto& [name, image] : pictures)
     {
-        const auto file = folder.getChildFile(name);
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        juce::PNGImageFormat png;
-        if (!out.openedOk() || !png.writeImageToStream(image, out))
+        juce::MemoryOutputStream out(files[name], false);
+        if (!juce::PNGImageFormat().writeImageToStream(image, out))
         {
-            error = "cannot write " + file.getFullPathName();
+            error = "cannot encode " + name;
             return false;
         }
     }
-    return true;
+    return writeRecordedFiles(files, folder, error);
 }
 } // namespace Qorv::Art

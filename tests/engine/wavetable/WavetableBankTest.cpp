@@ -134,7 +134,7 @@ TEST(WavetableBank, UserFolderIsScannedInPathOrderIgnoringCase)
     temp.write("deeper/alpha.Wt", makeWt(64, {sine(64)}));
 
     auto bank = factoryBank();
-    EXPECT_EQ(bank.loadFolder(temp.folder), 5);
+    EXPECT_EQ(bank.loadFolder(temp.dir), 5);
     const juce::StringArray expected{"Saw Sweep", "PWM Sweep", "Vocal", "Bell", "Glass Shimmer", "Reso Sweep", "air",
                                      "Bass",      "Chords",    "alpha", "Zed"};
     EXPECT_EQ(bank.getTableNames(), expected);
@@ -148,7 +148,7 @@ TEST(WavetableBank, FilesDifferingOnlyInCaseKeepAFixedOrder)
     temp.write("PAD.wav", makeMonoWav(sine(512)));
     temp.write("Pad.wav", makeMonoWav(sine(1024)));
 
-    const auto files = WavetableBank::findWavetableFiles(temp.folder);
+    const auto files = WavetableBank::findWavetableFiles(temp.dir);
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(files[0].getFileName(), "PAD.wav");
     EXPECT_EQ(files[1].getFileName(), "Pad.wav");
@@ -160,10 +160,10 @@ TEST(WavetableBank, SymlinkCyclesAreNotFollowed)
     TempFolder temp;
     temp.write("one.wt", makeWt(64, {sine(64)}));
     temp.write("sub/two.wt", makeWt(64, {sine(64)}));
-    ASSERT_TRUE(temp.folder.createSymbolicLink(temp.folder.getChildFile("sub/back-to-top"), true));
+    ASSERT_TRUE(temp.dir.createSymbolicLink(temp.dir.getChildFile("sub/back-to-top"), true));
 
     WavetableBank bank;
-    EXPECT_EQ(bank.loadFolder(temp.folder), 2);
+    EXPECT_EQ(bank.loadFolder(temp.dir), 2);
 }
 
 TEST(WavetableBank, MissingFoldersAddNothing)
@@ -173,7 +173,7 @@ TEST(WavetableBank, MissingFoldersAddNothing)
 
     auto bank = factoryBank();
     EXPECT_EQ(bank.loadFolder(file), 0);
-    EXPECT_EQ(bank.loadFolder(temp.folder.getChildFile("nothing here")), 0);
+    EXPECT_EQ(bank.loadFolder(temp.dir.getChildFile("nothing here")), 0);
     EXPECT_EQ(bank.loadFolder(juce::File()), 0);
     EXPECT_EQ(bank.size(), 6);
 }
@@ -185,10 +185,10 @@ TEST(WavetableBank, StopsAtTheLastSelectableIndex)
         temp.write(juce::String::formatted("t%02d.wt", i), makeWt(64, {sine(64)}));
 
     auto bank = factoryBank();
-    EXPECT_EQ(bank.loadFolder(temp.folder), WavetableBank::maxTables - 6);
+    EXPECT_EQ(bank.loadFolder(temp.dir), WavetableBank::maxTables - 6);
     EXPECT_EQ(bank.size(), WavetableBank::maxTables);
     EXPECT_EQ(bank.getTableNames()[63], "t57");
-    EXPECT_EQ(bank.loadFolder(temp.folder), 0);
+    EXPECT_EQ(bank.loadFolder(temp.dir), 0);
     EXPECT_FALSE(bank.addTable(std::make_unique<Wavetable>()));
     EXPECT_EQ(bank.size(), WavetableBank::maxTables);
 }
@@ -200,13 +200,13 @@ TEST(WavetableBank, UserTablesStayWithinTheMemoryBudget)
         temp.write(name, makeWt(256, {sine(256), sine(256, 2)}));
 
     WavetableBank probe;
-    ASSERT_EQ(probe.loadFolder(temp.folder), 4);
+    ASSERT_EQ(probe.loadFolder(temp.dir), 4);
     const size_t oneTable = probe.getTable(0)->getMemoryBytes();
     ASSERT_GT(oneTable, 0u);
 
     auto bank = factoryBank();
     bank.setUserTableBudget(oneTable * 2 + oneTable / 2);
-    EXPECT_EQ(bank.loadFolder(temp.folder), 2);
+    EXPECT_EQ(bank.loadFolder(temp.dir), 2);
     EXPECT_EQ(bank.getTableNames()[7], "b");
     EXPECT_EQ(bank.size(), 8);
 }
@@ -219,7 +219,7 @@ TEST(WavetableBank, LookupByIndexAndByParameter)
     TempFolder temp;
     temp.write("extra.wt", makeWt(64, {sine(64)}));
     auto bank = factoryBank();
-    bank.loadFolder(temp.folder);
+    bank.loadFolder(temp.dir);
     ASSERT_EQ(bank.size(), 7);
 
     EXPECT_EQ(bank.getTable(-1), nullptr);

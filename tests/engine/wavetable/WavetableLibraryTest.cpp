@@ -216,8 +216,8 @@ TEST(WavetableLibrary, BanksFilledAtOnceOnTwoThreadsShareTheirTables)
         temp.write(juce::String(i) + ".wt", sineTable(i + 1));
 
     WavetableBank banks[2];
-    std::thread other([&] { banks[1].loadFolder(temp.folder); });
-    banks[0].loadFolder(temp.folder);
+    std::thread other([&] { banks[1].loadFolder(temp.dir); });
+    banks[0].loadFolder(temp.dir);
     other.join();
 
     ASSERT_EQ(banks[0].size(), 8);
@@ -238,10 +238,10 @@ TEST(WavetableLibrary, TakesWhatLoadingEveryFileInTurnWouldTake)
     temp.write("3.wt", makeWt(256, {sine(256), sine(256)}));
     temp.write("4.wt", sineTable(4));
     temp.write("5.wt", sineTable(5));
-    const auto files = WavetableBank::findWavetableFiles(temp.folder);
+    const auto files = WavetableBank::findWavetableFiles(temp.dir);
 
     WavetableBank all;
-    ASSERT_EQ(all.loadFolder(temp.folder), 4);
+    ASSERT_EQ(all.loadFolder(temp.dir), 4);
     const auto tableNamed = [&all](const juce::String& name)
     { return all.getTable(all.getTableNames().indexOf(name)); };
     const size_t small = tableNamed("1")->getMemoryBytes();

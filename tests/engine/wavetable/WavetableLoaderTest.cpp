@@ -200,25 +200,25 @@ TEST(WavetableLoader, FileErrorsNameThePath)
     TempFolder temp;
     juce::String error;
 
-    const auto missing = temp.folder.getChildFile("missing.wav");
+    const auto missing = temp.dir.getChildFile("missing.wav");
     EXPECT_EQ(WavetableLoader::loadFromFile(missing, &error), nullptr);
     EXPECT_EQ(error, "File does not exist: " + missing.getFullPathName());
 
-    EXPECT_EQ(WavetableLoader::loadFromFile(temp.folder, &error), nullptr);
-    EXPECT_EQ(error, "File does not exist: " + temp.folder.getFullPathName());
+    EXPECT_EQ(WavetableLoader::loadFromFile(temp.dir, &error), nullptr);
+    EXPECT_EQ(error, "File does not exist: " + temp.dir.getFullPathName());
 
     EXPECT_EQ(WavetableLoader::loadFromFile(juce::File(), &error), nullptr);
     EXPECT_EQ(error, "File does not exist: ");
 
     // A file far larger than any wavetable is refused before it is read (sparse, so it costs no disk).
-    const auto huge = temp.folder.getChildFile("huge.wav");
+    const auto huge = temp.dir.getChildFile("huge.wav");
     huge.create();
     std::filesystem::resize_file(huge.getFullPathName().toStdString(), 1ull << 33);
     EXPECT_EQ(WavetableLoader::loadFromFile(huge, &error), nullptr);
     EXPECT_EQ(error, "File is too large to be a wavetable: " + huge.getFullPathName());
 
     // A named pipe would block a reader forever.
-    const auto fifo = temp.folder.getChildFile("pipe.wav");
+    const auto fifo = temp.dir.getChildFile("pipe.wav");
     ASSERT_EQ(mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
     EXPECT_EQ(WavetableLoader::loadFromFile(fifo, &error), nullptr);
     EXPECT_EQ(error, "Not a regular file: " + fifo.getFullPathName());

@@ -1,5 +1,6 @@
 #include "foundation/UserFolders.h"
 #include "gui/art/ArtChecks.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,6 @@ juce::Image copyOf(const juce::Image& image)
     return image.createCopy();
 }
 
-struct TempFolder
-{
-    juce::File folder =
-        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("qorv-pictures", "", false);
-    ~TempFolder() { folder.deleteRecursively(); }
-};
 } // namespace
 
 TEST(EditorArt, PicturesKeepEveryRule)
@@ -125,13 +120,13 @@ TEST(EditorArt, TextOverAnotherWidgetIsReported)
 
 TEST(EditorArt, FolderIsCheckedByExactFileNames)
 {
-    TempFolder temp;
+    QorvTest::TempFolder temp;
     juce::String error;
-    ASSERT_TRUE(writePictures(artwork().pictures, temp.folder, error)) << error;
-    EXPECT_EQ(joined(checkFolder(temp.folder)), "");
+    ASSERT_TRUE(writePictures(artwork().pictures, temp.dir, error)) << error;
+    EXPECT_EQ(joined(checkFolder(temp.dir)), "");
 
-    ASSERT_TRUE(temp.folder.getChildFile("osc1WtBG.png").moveFileTo(temp.folder.getChildFile("osc1wtbg.png")));
-    const auto errors = joined(checkFolder(temp.folder));
+    ASSERT_TRUE(temp.dir.getChildFile("osc1WtBG.png").moveFileTo(temp.dir.getChildFile("osc1wtbg.png")));
+    const auto errors = joined(checkFolder(temp.dir));
     EXPECT_TRUE(errors.contains("osc1WtBG.png is not in")) << errors;
     EXPECT_TRUE(errors.contains("osc1wtbg.png")) << errors;
 }
@@ -145,13 +140,13 @@ TEST(EditorArt, TheBuildShipsCheckedPicturesAndTheFactoryPresets)
 
 TEST(EditorArt, APluginBundleReadsItsOwnResources)
 {
-    TempFolder temp;
-    const auto contents = temp.folder.getChildFile("QORV.vst3").getChildFile("Contents");
+    QorvTest::TempFolder temp;
+    const auto contents = temp.dir.getChildFile("QORV.vst3").getChildFile("Contents");
     const auto module = contents.getChildFile("x86_64-linux").getChildFile("QORV.so");
     const auto fixed = Qorv::getAssetsDirectory(juce::File("/nonexistent/qorv/QORV"));
     EXPECT_EQ(Qorv::getAssetsDirectory(module), fixed); // no Resources folder yet: the fixed folder
 
     ASSERT_TRUE(contents.getChildFile("Resources").createDirectory());
     EXPECT_EQ(Qorv::getAssetsDirectory(module), contents.getChildFile("Resources"));
-    EXPECT_EQ(Qorv::getAssetsDirectory(temp.folder.getChildFile("bin").getChildFile("QORV")), fixed);
+    EXPECT_EQ(Qorv::getAssetsDirectory(temp.dir.getChildFile("bin").getChildFile("QORV")), fixed);
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <stdexcept>
+#include <stdlib.h>
+#include <vector>
+
+namespace QorvTest
+{
+// A folder of the test's own under the temp directory, created at once under a name no other process can take
+// (tests run in parallel processes), and removed with everything in it at the end of the test.
+class TempFolder
+{
+public:
+    TempFolder() : dir(createOwn()) {}
+    ~TempFolder() { dir.deleteRecursively(); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    juce::File file(const juce::String& relativePath) const { return dir.getChildFile(relativePath); }
+
+    juce::File write(const juce::String& relativePath, const juce::String& text) const
+    {
+        auto f = file(relativePath);
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText(text);
+        return f;
+    }
+
+    juce::File write(const juce::String& relativePath, const juce::MemoryBlock& data) const
+    {
+        auto f = file(relativePath);
+        f.getParentDirectory().createDirectory();
+        f.replaceWithData(data.getData(), data.getSize());
+        return f;
+    }
+
+    const juce::File dir;
+
+private:
+    static juce::File createOwn()
+    {
+        const auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                 .getChildFile("qorv-test-XXXXXX")
+                                 .getFullPathName()
+                                 .toStdString();
+        std::vector<char> path(pattern.begin(), pattern.end());
+        path.push_back('\0');
+        // A test without its folder would write beside other tests' files: it fails instead.
+        if (mkdtemp(path.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary folder from " + pattern);
+        return juce::File(juce::String::fromUTF8(path.data()));
+    }
+};
+} // namespace QorvTest
