@@ -6,7 +6,8 @@
 // sets values right after program changes and restores states on the host's message thread; --worker-loop <seed>
 // <cycles> drives instances from a worker thread while the main thread runs the message loop, as plug-in
 // validators do; each fails when fewer rounds or cycles ran their checks than asked. Every mode fails when the host's
-// own JUCE logged an assertion.
+// own JUCE logged an assertion, --assert-on-purpose too: it makes the host's JUCE assert once, so that it fails
+// only while the assertion log hears the host.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -786,6 +787,18 @@ void runChecks(const juce::String& bundle, const juce::String& mode, int seed, i
         return;
     }
 
+    if (mode == "--assert-on-purpose")
+    {
+        // The host's JUCE asserts when it is asked for a state from a thread other than its message thread, through
+        // the same check as a restart a plug-in asks for from there. This mode must fail on that assertion: one that
+        // passes means the log hears none, and every other mode would pass over such a restart.
+        juce::MemoryBlock state;
+        onAWorkerThread([&] { instance->getStateInformation(state); });
+        check(state.getSize() > 0, "the state was read from the worker thread");
+        instance.reset();
+        return;
+    }
+
     if (mode == "--programs")
     {
         instance.reset();
@@ -859,11 +872,13 @@ int main(int argc, char** argv)
     const bool loop = mode == "--values-loop" || mode == "--worker-loop";
     const int seed = loop && argc == 5 ? juce::String(argv[3]).getIntValue() : 0;
     const int count = loop && argc == 5 ? juce::String(argv[4]).getIntValue() : 0;
-    if (argc < 2 || (mode.isNotEmpty() && mode != "--restore-exact" && mode != "--programs" && !loop) ||
+    if (argc < 2 ||
+        (mode.isNotEmpty() && mode != "--restore-exact" && mode != "--programs" && mode != "--assert-on-purpose" &&
+         !loop) ||
         (loop && (argc != 5 || count < 1)))
     {
         std::cout << "usage: qorv_vst3_host_check <path to QORV.vst3> [--restore-exact | --programs |"
-                     " --values-loop <seed> <rounds> | --worker-loop <seed> <cycles>]"
+                     " --values-loop <seed> <rounds> | --worker-loop <seed> <cycles> | --assert-on-purpose]"
                   << std::endl;
         return 2;
     }
