@@ -5,7 +5,9 @@
 // Two loops of many instances check that the host keeps its values and survives: --values-loop <seed> <rounds>
 // sets values right after program changes and restores states on the host's message thread; --worker-loop <seed>
 // <cycles> drives instances from a worker thread while the main thread runs the message loop, as plug-in
-// validators do. Every mode fails when the host's own JUCE logged an assertion.
+// validators do; each fails when fewer rounds or cycles ran their checks than asked. Every mode fails when the host's
+// own JUCE logged an assertion, --assert-on-purpose too: it makes the host's JUCE assert once, so that it fails
+// only while the assertion log hears the host.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -490,6 +492,7 @@ struct LostValues
                const std::vector<float>& expected)
     {
         const auto got = hostValues(parameters);
+        compared += parameters.size();
         for (int i = 0; i < parameters.size(); ++i)
         {
             if (got[(size_t)i] == expected[(size_t)i])
@@ -502,7 +505,7 @@ struct LostValues
         }
     }
 
-    int total = 0, shown = 0;
+    int total = 0, shown = 0, compared = 0;
 };
 
 // Rounds of what a host does with a fresh instance: it picks a program and at once sets its own values (as when it
@@ -510,22 +513,24 @@ struct LostValues
 // moves everything, restores. It must read back exactly the values it set, and after the restore the ones it
 // saved: the plug-in's "read every value again" arriving late would bring the program's values, or the moved ones,
 // back over the host's. Each round ends with another program change and the instance destroyed at once, while
-// whatever the plug-in has still to tell the host may be on its way.
-void checkHostValuesHoldOverProgramsAndRestores(juce::AudioPluginFormat& format,
-                                                const juce::PluginDescription& description, int seed, int rounds)
+// whatever the plug-in has still to tell the host may be on its way. Returns how many rounds compared every value
+// both times and reached their end.
+int checkHostValuesHoldOverProgramsAndRestores(juce::AudioPluginFormat& format,
+                                               const juce::PluginDescription& description, int seed, int rounds)
 {
     juce::Random random(seed);
     LostValues lost;
-    int roundsWithLosses = 0;
+    int roundsWithLosses = 0, completed = 0;
     for (int round = 0; round < rounds; ++round)
     {
+        const int comparedBefore = lost.compared;
         lastStep = "creating an instance";
         juce::String error;
         auto instance = format.createInstanceFromDescription(description, hostRate, hostBlock, error);
         if (instance == nullptr)
         {
             check(false, "instance created in round " + juce::String(round) + ": " + error);
-            return;
+            return completed;
         }
         instance->setPlayConfigDetails(0, 2, hostRate, hostBlock);
         instance->prepareToPlay(hostRate, hostBlock);
@@ -567,11 +572,14 @@ void checkHostValuesHoldOverProgramsAndRestores(juce::AudioPluginFormat& format,
         lastStep = "destroying an instance right after a program change";
         instance->setCurrentProgram(random.nextInt(numPrograms));
         instance.reset();
+        if (!parameters.isEmpty() && lost.compared == comparedBefore + 2 * parameters.size())
+            ++completed;
     }
-    std::cout << "seed " << seed << ": " << lost.total << " values lost in " << roundsWithLosses << " of " << rounds
+    std::cout << "seed " << seed << ": " << lost.total << " values lost in " << roundsWithLosses << " of " << completed
               << " rounds" << std::endl;
     check(lost.total == 0, juce::String(lost.total) + " values the host set or restored read back otherwise, in " +
-                               juce::String(roundsWithLosses) + " of " + juce::String(rounds) + " rounds");
+                               juce::String(roundsWithLosses) + " of " + juce::String(completed) + " rounds");
+    return completed;
 }
 
 // Runs on the host's message thread and waits for it, as a host's worker thread does for what must run there.
@@ -591,13 +599,14 @@ template <typename Function> void onMessageThread(Function&& function)
 // do: each cycle creates an instance on the message thread, sets values and a program from the worker, saves and
 // restores, then moves parameters one by one (now and then the program too) and restores the state again, which
 // must bring each one back. The worker destroys the instance itself, while the plug-in may still be calling the host
-// from elsewhere.
-void workerCycles(juce::AudioPluginFormat& format, const juce::PluginDescription& description, int seed, int cycles)
+// from elsewhere. Returns how many cycles moved and checked parameters and reached their end.
+int workerCycles(juce::AudioPluginFormat& format, const juce::PluginDescription& description, int seed, int cycles)
 {
     juce::Random random(seed);
-    int mismatches = 0, moved = 0;
+    int mismatches = 0, moved = 0, completed = 0;
     for (int cycle = 0; cycle < cycles; ++cycle)
     {
+        const int movedBefore = moved;
         lastStep = "creating an instance for the worker thread";
         std::unique_ptr<juce::AudioPluginInstance> instance;
         juce::String error;
@@ -614,7 +623,7 @@ void workerCycles(juce::AudioPluginFormat& format, const juce::PluginDescription
         if (instance == nullptr)
         {
             check(false, "instance created in cycle " + juce::String(cycle) + ": " + error);
-            return;
+            return completed;
         }
         const auto parameters = synthParameters(*instance);
         auto* programParameter = programParameterOf(*instance);
@@ -664,21 +673,25 @@ void workerCycles(juce::AudioPluginFormat& format, const juce::PluginDescription
             const juce::MessageManagerLock hold;
             instance.reset();
         }
+        if (moved > movedBefore)
+            ++completed;
     }
-    std::cout << "seed " << seed << ": " << cycles << " cycles, " << mismatches << " of " << moved
+    std::cout << "seed " << seed << ": " << completed << " cycles, " << mismatches << " of " << moved
               << " moved parameters not back after a restore" << std::endl;
     check(mismatches == 0, juce::String(mismatches) + " of " + juce::String(moved) +
                                " moved parameters not brought back by the restore");
+    return completed;
 }
 
-void checkInstancesFromAWorkerThread(juce::AudioPluginFormat& format, const juce::PluginDescription& description,
-                                     int seed, int cycles)
+// Runs work on a worker thread while the caller, the host's message thread, runs the message loop, as plug-in
+// validators do; returns once the work is done.
+void onAWorkerThread(const std::function<void()>& work)
 {
     std::atomic<bool> workerDone{false};
     std::thread worker(
         [&]
         {
-            workerCycles(format, description, seed, cycles);
+            work();
             workerDone = true;
             juce::MessageManager::callAsync([] {}); // wakes the loop below
         });
@@ -762,10 +775,27 @@ void runChecks(const juce::String& bundle, const juce::String& mode, int seed, i
     if (mode == "--values-loop" || mode == "--worker-loop")
     {
         instance.reset();
+        int ran = 0;
         if (mode == "--values-loop")
-            checkHostValuesHoldOverProgramsAndRestores(format, description, seed, count);
+            ran = checkHostValuesHoldOverProgramsAndRestores(format, description, seed, count);
         else
-            checkInstancesFromAWorkerThread(format, description, seed, count);
+            onAWorkerThread([&] { ran = workerCycles(format, description, seed, count); });
+        // A loop that stopped early, or never started, would pass having checked little or nothing.
+        const juce::String unit = mode == "--values-loop" ? "rounds" : "cycles";
+        check(ran == count,
+              juce::String(ran) + " of the " + juce::String(count) + " " + unit + " asked for ran their checks");
+        return;
+    }
+
+    if (mode == "--assert-on-purpose")
+    {
+        // The host's JUCE asserts when it is asked for a state from a thread other than its message thread, through
+        // the same check as a restart a plug-in asks for from there. This mode must fail on that assertion: one that
+        // passes means the log hears none, and every other mode would pass over such a restart.
+        juce::MemoryBlock state;
+        onAWorkerThread([&] { instance->getStateInformation(state); });
+        check(state.getSize() > 0, "the state was read from the worker thread");
+        instance.reset();
         return;
     }
 
@@ -840,16 +870,18 @@ int main(int argc, char** argv)
 {
     const juce::String mode = argc > 2 ? juce::String(argv[2]) : juce::String();
     const bool loop = mode == "--values-loop" || mode == "--worker-loop";
-    if (argc < 2 || (mode.isNotEmpty() && mode != "--restore-exact" && mode != "--programs" && !loop) ||
-        (loop && argc != 5))
+    const int seed = loop && argc == 5 ? juce::String(argv[3]).getIntValue() : 0;
+    const int count = loop && argc == 5 ? juce::String(argv[4]).getIntValue() : 0;
+    if (argc < 2 ||
+        (mode.isNotEmpty() && mode != "--restore-exact" && mode != "--programs" && mode != "--assert-on-purpose" &&
+         !loop) ||
+        (loop && (argc != 5 || count < 1)))
     {
         std::cout << "usage: qorv_vst3_host_check <path to QORV.vst3> [--restore-exact | --programs |"
-                     " --values-loop <seed> <rounds> | --worker-loop <seed> <cycles>]"
+                     " --values-loop <seed> <rounds> | --worker-loop <seed> <cycles> | --assert-on-purpose]"
                   << std::endl;
         return 2;
     }
-    const int seed = loop ? juce::String(argv[3]).getIntValue() : 0;
-    const int count = loop ? juce::String(argv[4]).getIntValue() : 0;
 
     for (const int signalNumber : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
         std::signal(signalNumber, sayWhereItCrashed);
