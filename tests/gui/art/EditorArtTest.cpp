@@ -1,10 +1,13 @@
 #include "foundation/UserFolders.h"
 #include "gui/art/ArtChecks.h"
 #include "support/TempFolder.h"
+#include "support/WidgetTestHelpers.h"
 
 #include <gtest/gtest.h>
 
 using namespace Qorv::Art;
+
+using QorvTest::samePixels;
 
 namespace
 {
@@ -12,19 +15,6 @@ const Artwork& artwork()
 {
     static const Artwork art = render();
     return art;
-}
-
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db(b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (da.getPixelColour(x, y) != db.getPixelColour(x, y))
-                return false;
-    return true;
 }
 
 juce::String joined(const std::vector<juce::String>& lines)

@@ -1,4 +1,5 @@
 #include "support/TempFolder.h"
+#include "support/WidgetTestHelpers.h"
 
 #include "foundation/UserFolders.h"
 #include "gui/art/EditorArt.h"
@@ -9,6 +10,8 @@
 #include <functional>
 
 using namespace Qorv::Art;
+
+using QorvTest::samePixels;
 
 namespace
 {
@@ -32,17 +35,6 @@ struct CopiedAssets
 
     QorvTest::TempFolder temp;
 };
-
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
 
 juce::MemoryBlock firstBytes(const juce::MemoryBlock& data, size_t count)
 {
