@@ -303,6 +303,12 @@ std::vector<double> programValues(int program)
 
 const juce::String valuesChanged = "restart " + juce::String(Vst::kParamValuesChanged);
 
+// What the host hears when the program list's current program changes.
+juce::String programListChange(int program)
+{
+    return "program " + juce::String(programListId) + " " + juce::String(program);
+}
+
 // Connected as the wrapper connects: the host's handler and application object first, then the controller starts
 // listening.
 struct Connected
@@ -421,7 +427,7 @@ TEST(HostCallbacks, AValueTheHostSetsAfterAProgramChangeIsNotOverwritten)
 }
 
 // Ardour: the controller's values are the program's when the host's call returns, but the restart that tells the
-// host so reaches it only after that call, once.
+// host so reaches it only after that call, once, and then which program it set.
 TEST(HostCallbacks, ArdourHearsTheProgramChangeAfterItsCallWithTheProgramsValues)
 {
     const auto five = programValues(5);
@@ -431,11 +437,12 @@ TEST(HostCallbacks, ArdourHearsTheProgramChangeAfterItsCallWithTheProgramsValues
     EXPECT_TRUE(c.host.heard.isEmpty()) << "nothing reaches the host before it has left its call";
     EXPECT_EQ(c.controller.values, five);
     QorvTest::pumpMessages();
-    EXPECT_EQ(c.host.heard, juce::StringArray(valuesChanged));
+    EXPECT_EQ(c.host.heard, juce::StringArray(valuesChanged, programListChange(5)));
     EXPECT_TRUE(c.host.heardInside.isEmpty());
 }
 
-// Every request made before a delivery reaches the host, merged into one restart.
+// Every request made before a delivery reaches the host, merged into one restart, and the program list's change
+// behind it names the last program.
 TEST(HostCallbacks, ArdourHearsTheRestartsOfABurstMergedIntoOne)
 {
     const auto seven = programValues(7);
@@ -446,7 +453,8 @@ TEST(HostCallbacks, ArdourHearsTheRestartsOfABurstMergedIntoOne)
     QorvTest::pumpMessages();
 
     EXPECT_EQ(c.host.heard,
-              juce::StringArray("restart " + juce::String(Vst::kParamValuesChanged | Vst::kParamTitlesChanged)));
+              juce::StringArray("restart " + juce::String(Vst::kParamValuesChanged | Vst::kParamTitlesChanged),
+                                programListChange(7)));
     EXPECT_EQ(c.controller.values, seven);
     EXPECT_EQ(c.processor->getCurrentProgram(), 7);
 }
@@ -535,7 +543,7 @@ TEST(HostCallbacks, TheUsersProgramChoiceEndsWithTheProgramListChange)
         c.processor->announceProgramChange();
         QorvTest::pumpMessages();
 
-        const auto program = "program " + juce::String(programListId) + " 4";
+        const auto program = programListChange(4);
         EXPECT_EQ(c.host.count("program "), 1) << ardour;
         EXPECT_EQ(c.host.heard[c.host.heard.size() - 1], program) << ardour;
         EXPECT_LT(c.host.heard.indexOf("edit " + juce::String(programParameterId)), c.host.heard.indexOf(program));
@@ -564,15 +572,30 @@ TEST(HostCallbacks, AUserPresetFileIsNotAnnouncedAsAProgram)
     }
 }
 
-// The host's own program change is the host's: it hears no program list change for it.
-TEST(HostCallbacks, TheHostsOwnProgramChangeIsNotAnnouncedBack)
+// The host's own program change is the host's: a host that hears the restart inside its call hears no program list
+// change for it. Ardour hears the restart only after its call and takes the values it then reads for edits of the
+// preset it has just loaded; the program list's change behind the restart, naming the program it set, has it show
+// the preset as loaded, unedited.
+TEST(HostCallbacks, TheHostsOwnProgramChangeIsAnnouncedBackOnlyBehindADeferredRestart)
 {
-    for (const bool ardour : {false, true})
+    const std::vector<std::pair<const char*, bool>> hosts{
+        {"JUCE host", false}, {"REAPER", false}, {"Bitwig Studio", false}, {"Ardour", true}, {"Mixbus", true},
+    };
+    for (const auto& [name, deferred] : hosts)
     {
-        Connected c(ardour ? "Ardour" : "JUCE host");
+        Connected c(name);
         c.host.call([&] { c.processor->setCurrentProgram(6); });
         QorvTest::pumpMessages();
-        EXPECT_EQ(c.host.count("program "), 0) << ardour;
+        if (deferred)
+        {
+            EXPECT_EQ(c.host.heard, juce::StringArray(valuesChanged, programListChange(6))) << name;
+            EXPECT_TRUE(c.host.heardInside.isEmpty()) << name;
+        }
+        else
+        {
+            EXPECT_EQ(c.host.heard, juce::StringArray(valuesChanged)) << name;
+            EXPECT_EQ(c.host.heardInside, juce::StringArray(valuesChanged)) << name;
+        }
     }
 }
 
