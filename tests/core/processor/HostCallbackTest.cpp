@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -47,14 +48,16 @@ struct HostApplication final : public Vst::IHostApplication
     {
         if (FUnknownPrivate::iidEqual(iid, FUnknown_iid) || FUnknownPrivate::iidEqual(iid, Vst::IHostApplication_iid))
         {
+            addRef();
             *object = static_cast<Vst::IHostApplication*>(this);
             return kResultOk;
         }
         *object = nullptr;
         return kNoInterface;
     }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
+    // Counted, so that a reference the plug-in keeps shows: the host's own is the one it starts with.
+    uint32 PLUGIN_API addRef() override { return ++references; }
+    uint32 PLUGIN_API release() override { return --references; }
     tresult PLUGIN_API getName(Vst::String128 out) override
     {
         if (!raw.empty())
@@ -78,6 +81,7 @@ struct HostApplication final : public Vst::IHostApplication
 
     const char* name;
     std::vector<Vst::TChar> raw;
+    std::atomic<uint32> references{1};
 };
 
 // A host's handler with the interfaces hosts offer beside it; every call is written down in order, with whether it
@@ -155,7 +159,8 @@ struct RecordingHost final : public Vst::IComponentHandler, public Vst::ICompone
     juce::StringArray heard, heardInside;
     std::function<void()> onRestart;
     bool inside = false;
-    uint32 references = 1;
+    // The host's own reference is the one it starts with; every other is the plug-in's, handed out by queryInterface.
+    std::atomic<uint32> references{1};
 };
 
 // The parts of the wrapper's controller that matter here: it listens to the processor, keeps the host's handler,
@@ -327,6 +332,16 @@ struct Connected
             processor->removeListener(&controller);
     }
 
+    // The host ends the plug-in: the controller is terminated (it stops listening and lets go of its handler), the
+    // processor goes, and whatever was queued runs out.
+    void end()
+    {
+        processor->removeListener(&controller);
+        controller.setComponentHandler(nullptr);
+        processor.reset();
+        QorvTest::pumpMessages();
+    }
+
     HostApplication application;
     RecordingHost host;
     std::unique_ptr<QORVAudioProcessor> processor;
@@ -379,6 +394,18 @@ TEST(HostKind, AMalformedNameIsReadWithinItsUnits)
     EXPECT_EQ(name[6], (juce::juce_wchar)0xfffd);
     EXPECT_EQ(name.getLastCharacter(), (juce::juce_wchar)0xfffd);
     EXPECT_TRUE(HostKind::wantsRestartsAfterItsCalls(name));
+}
+
+// The application object is the host's: the reference taken to read its name is given back, so that no instance keeps
+// a host object alive for good.
+TEST(HostKind, TheApplicationIsGivenBackOnceItsNameIsRead)
+{
+    for (const char* name : {"Ardour", "JUCE host", ""})
+    {
+        HostApplication application(name);
+        EXPECT_EQ(HostKind::nameOf(&application), name);
+        EXPECT_EQ(application.references, 1u) << name;
+    }
 }
 
 // Most hosts: the controller hears the host's handler itself, and the program's values reach the host inside the
@@ -660,4 +687,27 @@ TEST(HostCallbacks, TerminationWaitsForADeliveryUnderWay)
     hostThread.join();
     EXPECT_FALSE(terminatedDuringTheCall);
     EXPECT_TRUE(terminated);
+}
+
+// Every reference QORV takes of the host's objects (its handler, the unit handler the handler hands out for each
+// program list change, the application object that names the host) is given back: one kept is a host object leaked
+// for good, one per preset picked or per instance.
+TEST(HostCallbacks, EveryReferenceTakenOfTheHostIsGivenBack)
+{
+    for (const char* name : {"JUCE host", "Ardour"})
+    {
+        Connected c(name);
+        const uint32 held = c.host.references;
+        c.processor->getPresetManager().selectPreset(4);
+        c.processor->announceProgramChange();
+        QorvTest::pumpMessages();
+        c.host.call([&] { c.processor->setCurrentProgram(6); });
+        QorvTest::pumpMessages();
+        ASSERT_GT(c.host.count("program "), 0) << name;
+        EXPECT_EQ(c.host.references, held) << name << ": after the program list changes";
+
+        c.end();
+        EXPECT_EQ(c.host.references, 1u) << name << ": after the plug-in has ended";
+        EXPECT_EQ(c.application.references, 1u) << name;
+    }
 }
