@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -129,7 +133,10 @@ struct RecordingHost final : public Vst::IComponentHandler, public Vst::ICompone
     tresult PLUGIN_API notifyUnitSelection(Vst::UnitID) override { return note("unit"); }
     tresult PLUGIN_API notifyProgramListChange(Vst::ProgramListID list, int32 program) override
     {
-        return note("program " + juce::String(list) + " " + juce::String(program));
+        note("program " + juce::String(list) + " " + juce::String(program));
+        if (onProgramListChange)
+            onProgramListChange();
+        return kResultOk;
     }
 
     // The host's own call into the plug-in, during which its locks are held.
@@ -157,7 +164,8 @@ struct RecordingHost final : public Vst::IComponentHandler, public Vst::ICompone
     }
 
     juce::StringArray heard, heardInside;
-    std::function<void()> onRestart;
+    // The host's answer to what it heard, given from inside its handler.
+    std::function<void()> onRestart, onProgramListChange;
     bool inside = false;
     // The host's own reference is the one it starts with; every other is the plug-in's, handed out by queryInterface.
     std::atomic<uint32> references{1};
@@ -312,6 +320,26 @@ const juce::String valuesChanged = "restart " + juce::String(Vst::kParamValuesCh
 juce::String programListChange(int program)
 {
     return "program " + juce::String(programListId) + " " + juce::String(program);
+}
+
+// Ends the test if `body` has not returned within a generous limit: a thread that waits for itself cannot be freed,
+// and the suite's own time-out would name no cause.
+template <typename Body> void failIfItHangs(const char* what, Body&& body)
+{
+    std::promise<void> returned;
+    auto hasReturned = returned.get_future();
+    std::thread watchdog(
+        [&hasReturned, what]
+        {
+            if (hasReturned.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+                return;
+            std::fprintf(stderr, "FAILED: %s has not returned after 30 s: a thread waits for itself\n", what);
+            std::fflush(stderr);
+            std::_Exit(1);
+        });
+    body();
+    returned.set_value();
+    watchdog.join();
 }
 
 // Connected as the wrapper connects: the host's handler and application object first, then the controller starts
@@ -687,6 +715,69 @@ TEST(HostCallbacks, TerminationWaitsForADeliveryUnderWay)
     hostThread.join();
     EXPECT_FALSE(terminatedDuringTheCall);
     EXPECT_TRUE(terminated);
+}
+
+// Ardour answers what the go-between delivers by calling the plug-in, whose controller calls the go-between again (an
+// edit, a question for another of the handler's interfaces, another restart), or by ending the plug-in there and
+// then. The go-between holds its lock while it calls the host: it takes it again on the same thread without waiting
+// for itself, and once the plug-in has ended nothing more reaches the host.
+TEST(HostCallbacks, ArdourMayCallThePluginBackOrEndItFromInsideADelivery)
+{
+    enum class Answer
+    {
+        callBack,
+        end
+    };
+    struct Case
+    {
+        bool toTheProgramListChange; // else to the restart
+        Answer answer;
+        juce::StringArray heard;
+    };
+    const auto titlesChanged = "restart " + juce::String(Vst::kParamTitlesChanged);
+    const std::vector<Case> cases{
+        {false, Answer::callBack, {valuesChanged, "edit 1", "dirty", programListChange(5), titlesChanged}},
+        {true, Answer::callBack, {valuesChanged, programListChange(5), "edit 1", "dirty", titlesChanged}},
+        {false, Answer::end, {valuesChanged}},
+        {true, Answer::end, {valuesChanged, programListChange(5)}},
+    };
+    for (const auto& [toTheProgramListChange, answer, heard] : cases)
+    {
+        const auto what = juce::String(answer == Answer::end ? "ending" : "calling back") + " from inside the " +
+                          (toTheProgramListChange ? "program list change" : "restart");
+        Ardour c;
+        bool answered = false;
+        auto respond = [&, answer = answer]
+        {
+            if (std::exchange(answered, true))
+                return;
+            if (answer == Answer::end)
+            {
+                c.processor->removeListener(&c.controller);
+                c.controller.setComponentHandler(nullptr);
+                c.processor.reset();
+                return;
+            }
+            auto* relay = c.controller.handler;
+            relay->performEdit(1, 0.5);
+            void* second = nullptr;
+            if (relay->queryInterface(Vst::IComponentHandler2_iid, &second) == kResultOk && second != nullptr)
+            {
+                static_cast<Vst::IComponentHandler2*>(second)->setDirty(true);
+                static_cast<Vst::IComponentHandler2*>(second)->release();
+            }
+            relay->restartComponent(Vst::kParamTitlesChanged);
+        };
+        (toTheProgramListChange ? c.host.onProgramListChange : c.host.onRestart) = respond;
+        const uint32 held = c.host.references;
+
+        c.host.call([&] { c.processor->setCurrentProgram(5); });
+        failIfItHangs(what.toRawUTF8(), [] { QorvTest::pumpMessages(); });
+        EXPECT_TRUE(answered) << what;
+        EXPECT_EQ(c.host.heard, heard) << what;
+        // Once ended, the plug-in holds none of the host's references; otherwise those it held before.
+        EXPECT_EQ(c.host.references, answer == Answer::end ? 1u : held) << what;
+    }
 }
 
 // Every reference QORV takes of the host's objects (its handler, the unit handler the handler hands out for each
