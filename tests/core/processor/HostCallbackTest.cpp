@@ -717,6 +717,26 @@ TEST(HostCallbacks, TerminationWaitsForADeliveryUnderWay)
     EXPECT_TRUE(terminated);
 }
 
+// The user picks the program Ardour already shows (INIT again, "Reset to Init" at INIT): no value changes and no
+// restart is asked for, yet Ardour hears the program list's change as soon as the message loop runs, not behind some
+// later, unrelated restart, by when the program it names may be stale.
+TEST(HostCallbacks, ArdourHearsTheUsersChoiceOfTheProgramItShowsWithoutARestart)
+{
+    Ardour c;
+    const int shown = c.processor->getCurrentProgram();
+    c.processor->getPresetManager().selectPreset(shown);
+    c.processor->announceProgramChange();
+    QorvTest::pumpMessages();
+    EXPECT_EQ(c.host.count("restart"), 0);
+    EXPECT_EQ(c.host.count("program "), 1);
+    EXPECT_EQ(c.host.heard[c.host.heard.size() - 1], programListChange(shown));
+
+    c.controller.handler->restartComponent(Vst::kParamTitlesChanged);
+    QorvTest::pumpMessages();
+    EXPECT_EQ(c.host.count("program "), 1);
+    EXPECT_EQ(c.host.heard[c.host.heard.size() - 1], "restart " + juce::String(Vst::kParamTitlesChanged));
+}
+
 // Ardour answers what the go-between delivers by calling the plug-in, whose controller calls the go-between again (an
 // edit, a question for another of the handler's interfaces, another restart), or by ending the plug-in there and
 // then. The go-between holds its lock while it calls the host: it takes it again on the same thread without waiting
