@@ -126,6 +126,21 @@ check_state() {
         { cat "$work/diff.txt"; fail "the plug-in state in $(basename "$file") differs from the expected values"; }
 }
 
+# The preset Ardour's preset box shows for QORV in a saved session: the factory program's number, and whether Ardour
+# marks it as modified ("* NAME"), as recorded on the plug-in's node.
+check_preset() {
+    local file="$1" program="$2" modified="$3"
+    local node
+    node="$(grep -o '<vst3 [^>]*>' "$file")" || fail "no QORV plug-in node in $(basename "$file")"
+    echo "Ardour's preset in $(basename "$file"): $node"
+    local uri
+    uri="$(printf 'VST3-P:[0-9A-F]*:%04d' "$program")"
+    grep -q "last-preset-uri=\"$uri\"" <<<"$node" ||
+        fail "Ardour does not show factory program $program as its preset in $(basename "$file")"
+    grep -q "parameter-changed-since-last-preset=\"$modified\"" <<<"$node" ||
+        fail "Ardour's mark of the preset as modified is not $modified in $(basename "$file")"
+}
+
 case "$scenario" in
     ReopensEveryParameterAsSaved)
         scrambled="$(list scrambled scrambled)"
@@ -138,12 +153,16 @@ case "$scenario" in
         program5="$(list program5 program 5)"
         visit "pick program 5" create program 5 expect "$program5" settle save
         check_state "$session/qorv.ardour" "$program5" "$program5"
+        # Picked and not edited: Ardour reads the program's values back after its call, and must not take them for
+        # edits of the preset.
+        check_preset "$session/qorv.ardour" 5 0
         ;;
     ProgramBurstEndsOnLast)
         program7="$(list program7 program 7)"
         visit "programs 3, 5 and 7 in quick succession" create program 3 program 5 program 7 expect "$program7" \
             settle save
         check_state "$session/qorv.ardour" "$program7" "$program7"
+        check_preset "$session/qorv.ardour" 7 0
         ;;
     ProgramWithEditSurvivesReopen)
         program5="$(list program5 program 5)"
@@ -151,6 +170,8 @@ case "$scenario" in
         visit "pick program 5, set Filter Cutoff to 0.5, save" create program 5 expect "$program5" \
             edit "Filter Cutoff" 0.5 expect "$edited" settle save
         check_state "$session/qorv.ardour" "$edited" "$program5"
+        # The edit made after the program stays marked: nothing of the program's own arrives after it.
+        check_preset "$session/qorv.ardour" 5 1
         visit "reopen" open expect "$edited" snapshot reopened
         check_state "$session/reopened.ardour" "$edited" "$program5"
         ;;

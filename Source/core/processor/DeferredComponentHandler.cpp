@@ -246,7 +246,7 @@ void DeferredComponentHandler::listenerRemoved(juce::AudioProcessorListener* lis
     controller = nullptr;
 }
 
-void DeferredComponentHandler::notifyProgramListChange(int listId, int program)
+void DeferredComponentHandler::notifyProgramListChange(int listId, int program, bool setByTheHost)
 {
     Relay* deferring = nullptr;
     Steinberg::FUnknown* direct = nullptr;
@@ -254,7 +254,7 @@ void DeferredComponentHandler::notifyProgramListChange(int listId, int program)
         const std::lock_guard<std::mutex> guard(mutex);
         if (relay != nullptr)
             (deferring = relay)->addRef();
-        else if (hostHandler != nullptr)
+        else if (hostHandler != nullptr && !setByTheHost)
             (direct = hostHandler)->addRef();
     }
     // Outside the lock: the host may answer by calling the plug-in, which may hand over its handler again.
@@ -304,7 +304,7 @@ void DeferredComponentHandler::setHostHandler(Steinberg::FUnknown*) {}
 void DeferredComponentHandler::setHostApplication(Steinberg::FUnknown*) {}
 void DeferredComponentHandler::listenerAdded(juce::AudioProcessorListener*) {}
 void DeferredComponentHandler::listenerRemoved(juce::AudioProcessorListener*) {}
-void DeferredComponentHandler::notifyProgramListChange(int, int) {}
+void DeferredComponentHandler::notifyProgramListChange(int, int, bool) {}
 void DeferredComponentHandler::installIfReady() {}
 void DeferredComponentHandler::uninstall(bool) {}
 

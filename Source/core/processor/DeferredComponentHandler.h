@@ -37,7 +37,12 @@ public:
 
     // Tells the host's unit handler that the program of `listId` is now `program`, after whatever the controller has
     // asked of the host before: at once, or, where the go-between defers the controller's restarts, right after them.
-    void notifyProgramListChange(int listId, int program);
+    //
+    // A program the host set itself is told back only behind a deferred restart. Ardour marks its preset as loaded
+    // when its own load returns, and counts the values that the later restart makes it read as edits of that preset;
+    // the notice after them has it mark the preset as loaded again (it reads the program parameter and records that
+    // program, without loading it again). A host that hears its restart inside its own call needs no such word.
+    void notifyProgramListChange(int listId, int program, bool setByTheHost);
 
     // The go-between itself: the wrapper's controller holds a reference of its own and may outlive the processor,
     // so it is counted rather than owned.

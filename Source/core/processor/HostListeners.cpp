@@ -63,7 +63,7 @@ void HostListeners::rereadAllValues()
         juce::AudioProcessor::ChangeDetails().withProgramChanged(true).withParameterInfoChanged(true));
 }
 
-void HostListeners::programChosen([[maybe_unused]] int program)
+void HostListeners::programChosen([[maybe_unused]] int program, [[maybe_unused]] ChosenBy by)
 {
 #if QORV_TALKS_TO_VST3
     // The list is the controller's own (the wrapper publishes the programs as one list); without one the host has
@@ -87,6 +87,6 @@ void HostListeners::programChosen([[maybe_unused]] int program)
         }
     }
     for (const int list : lists)
-        deferred.notifyProgramListChange(list, program);
+        deferred.notifyProgramListChange(list, program, by == ChosenBy::host);
 #endif
 }

@@ -38,9 +38,17 @@ public:
     // Runs the change with every listener detached, then has every host read every value again.
     void runUnreported(const std::function<void()>& change);
 
-    // A program the user chose in the plug-in: once the wrapper has reported it, the host hears that the program
-    // list's current program is now `program`. Hosts that follow a plug-in's program only that way (Ardour) show it.
-    void programChosen(int program);
+    // Whose choice a program is: the user's, in the plug-in, or the host's own (its setCurrentProgram).
+    enum class ChosenBy
+    {
+        user,
+        host
+    };
+
+    // A program chosen: once the wrapper has reported it, the host hears that the program list's current program is
+    // now `program`. Hosts that follow a plug-in's program only that way (Ardour) show it. Which hosts hear of their
+    // own choice is the DeferredComponentHandler's to say.
+    void programChosen(int program, ChosenBy by);
 
 private:
     void rereadAllValues();

@@ -162,9 +162,12 @@ int QORVAudioProcessor::getCurrentProgram()
 void QORVAudioProcessor::setCurrentProgram(int index)
 {
     // Only hosts call this: the program is theirs, not a user's edit, so they hear no parameter change, only that
-    // every value changed. The editor selects through the preset manager and is heard as edits.
-    if (juce::isPositiveAndBelow(index, (int)presetManager.presets.size()))
-        hostListeners.runUnreported([this, index] { presetManager.selectPreset(index); });
+    // every value changed, and, a host that hears that only after its call, which program it set. The editor
+    // selects through the preset manager and is heard as edits.
+    if (!juce::isPositiveAndBelow(index, (int)presetManager.presets.size()))
+        return;
+    hostListeners.runUnreported([this, index] { presetManager.selectPreset(index); });
+    hostListeners.programChosen(index, HostListeners::ChosenBy::host);
 }
 
 void QORVAudioProcessor::addListener(juce::AudioProcessorListener* listener)
@@ -192,7 +195,7 @@ void QORVAudioProcessor::announceProgramChange()
     updateHostDisplay(juce::AudioProcessor::ChangeDetails().withProgramChanged(true));
     // A file of the user's is no program of the host's list: the host keeps the program it shows, now edited.
     if (presetManager.isCurrentPresetAnEntry())
-        hostListeners.programChosen(getCurrentProgram());
+        hostListeners.programChosen(getCurrentProgram(), HostListeners::ChosenBy::user);
 }
 
 const juce::String QORVAudioProcessor::getProgramName(int index)

@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -47,14 +52,16 @@ struct HostApplication final : public Vst::IHostApplication
     {
         if (FUnknownPrivate::iidEqual(iid, FUnknown_iid) || FUnknownPrivate::iidEqual(iid, Vst::IHostApplication_iid))
         {
+            addRef();
             *object = static_cast<Vst::IHostApplication*>(this);
             return kResultOk;
         }
         *object = nullptr;
         return kNoInterface;
     }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
+    // Counted, so that a reference the plug-in keeps shows: the host's own is the one it starts with.
+    uint32 PLUGIN_API addRef() override { return ++references; }
+    uint32 PLUGIN_API release() override { return --references; }
     tresult PLUGIN_API getName(Vst::String128 out) override
     {
         if (!raw.empty())
@@ -78,6 +85,7 @@ struct HostApplication final : public Vst::IHostApplication
 
     const char* name;
     std::vector<Vst::TChar> raw;
+    std::atomic<uint32> references{1};
 };
 
 // A host's handler with the interfaces hosts offer beside it; every call is written down in order, with whether it
@@ -125,7 +133,10 @@ struct RecordingHost final : public Vst::IComponentHandler, public Vst::ICompone
     tresult PLUGIN_API notifyUnitSelection(Vst::UnitID) override { return note("unit"); }
     tresult PLUGIN_API notifyProgramListChange(Vst::ProgramListID list, int32 program) override
     {
-        return note("program " + juce::String(list) + " " + juce::String(program));
+        note("program " + juce::String(list) + " " + juce::String(program));
+        if (onProgramListChange)
+            onProgramListChange();
+        return kResultOk;
     }
 
     // The host's own call into the plug-in, during which its locks are held.
@@ -153,9 +164,11 @@ struct RecordingHost final : public Vst::IComponentHandler, public Vst::ICompone
     }
 
     juce::StringArray heard, heardInside;
-    std::function<void()> onRestart;
+    // The host's answer to what it heard, given from inside its handler.
+    std::function<void()> onRestart, onProgramListChange;
     bool inside = false;
-    uint32 references = 1;
+    // The host's own reference is the one it starts with; every other is the plug-in's, handed out by queryInterface.
+    std::atomic<uint32> references{1};
 };
 
 // The parts of the wrapper's controller that matter here: it listens to the processor, keeps the host's handler,
@@ -303,6 +316,32 @@ std::vector<double> programValues(int program)
 
 const juce::String valuesChanged = "restart " + juce::String(Vst::kParamValuesChanged);
 
+// What the host hears when the program list's current program changes.
+juce::String programListChange(int program)
+{
+    return "program " + juce::String(programListId) + " " + juce::String(program);
+}
+
+// Ends the test if `body` has not returned within a generous limit: a thread that waits for itself cannot be freed,
+// and the suite's own time-out would name no cause.
+template <typename Body> void failIfItHangs(const char* what, Body&& body)
+{
+    std::promise<void> returned;
+    auto hasReturned = returned.get_future();
+    std::thread watchdog(
+        [&hasReturned, what]
+        {
+            if (hasReturned.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+                return;
+            std::fprintf(stderr, "FAILED: %s has not returned after 30 s: a thread waits for itself\n", what);
+            std::fflush(stderr);
+            std::_Exit(1);
+        });
+    body();
+    returned.set_value();
+    watchdog.join();
+}
+
 // Connected as the wrapper connects: the host's handler and application object first, then the controller starts
 // listening.
 struct Connected
@@ -319,6 +358,16 @@ struct Connected
     {
         if (processor != nullptr)
             processor->removeListener(&controller);
+    }
+
+    // The host ends the plug-in: the controller is terminated (it stops listening and lets go of its handler), the
+    // processor goes, and whatever was queued runs out.
+    void end()
+    {
+        processor->removeListener(&controller);
+        controller.setComponentHandler(nullptr);
+        processor.reset();
+        QorvTest::pumpMessages();
     }
 
     HostApplication application;
@@ -375,6 +424,18 @@ TEST(HostKind, AMalformedNameIsReadWithinItsUnits)
     EXPECT_TRUE(HostKind::wantsRestartsAfterItsCalls(name));
 }
 
+// The application object is the host's: the reference taken to read its name is given back, so that no instance keeps
+// a host object alive for good.
+TEST(HostKind, TheApplicationIsGivenBackOnceItsNameIsRead)
+{
+    for (const char* name : {"Ardour", "JUCE host", ""})
+    {
+        HostApplication application(name);
+        EXPECT_EQ(HostKind::nameOf(&application), name);
+        EXPECT_EQ(application.references, 1u) << name;
+    }
+}
+
 // Most hosts: the controller hears the host's handler itself, and the program's values reach the host inside the
 // host's own call, on its thread; nothing is left for the plug-in's message thread to say later.
 TEST(HostCallbacks, AProgramChangeIsAnsweredInsideTheHostsCallWithTheProgramsValues)
@@ -421,7 +482,7 @@ TEST(HostCallbacks, AValueTheHostSetsAfterAProgramChangeIsNotOverwritten)
 }
 
 // Ardour: the controller's values are the program's when the host's call returns, but the restart that tells the
-// host so reaches it only after that call, once.
+// host so reaches it only after that call, once, and then which program it set.
 TEST(HostCallbacks, ArdourHearsTheProgramChangeAfterItsCallWithTheProgramsValues)
 {
     const auto five = programValues(5);
@@ -431,11 +492,12 @@ TEST(HostCallbacks, ArdourHearsTheProgramChangeAfterItsCallWithTheProgramsValues
     EXPECT_TRUE(c.host.heard.isEmpty()) << "nothing reaches the host before it has left its call";
     EXPECT_EQ(c.controller.values, five);
     QorvTest::pumpMessages();
-    EXPECT_EQ(c.host.heard, juce::StringArray(valuesChanged));
+    EXPECT_EQ(c.host.heard, juce::StringArray(valuesChanged, programListChange(5)));
     EXPECT_TRUE(c.host.heardInside.isEmpty());
 }
 
-// Every request made before a delivery reaches the host, merged into one restart.
+// Every request made before a delivery reaches the host, merged into one restart, and the program list's change
+// behind it names the last program.
 TEST(HostCallbacks, ArdourHearsTheRestartsOfABurstMergedIntoOne)
 {
     const auto seven = programValues(7);
@@ -446,7 +508,8 @@ TEST(HostCallbacks, ArdourHearsTheRestartsOfABurstMergedIntoOne)
     QorvTest::pumpMessages();
 
     EXPECT_EQ(c.host.heard,
-              juce::StringArray("restart " + juce::String(Vst::kParamValuesChanged | Vst::kParamTitlesChanged)));
+              juce::StringArray("restart " + juce::String(Vst::kParamValuesChanged | Vst::kParamTitlesChanged),
+                                programListChange(7)));
     EXPECT_EQ(c.controller.values, seven);
     EXPECT_EQ(c.processor->getCurrentProgram(), 7);
 }
@@ -535,7 +598,7 @@ TEST(HostCallbacks, TheUsersProgramChoiceEndsWithTheProgramListChange)
         c.processor->announceProgramChange();
         QorvTest::pumpMessages();
 
-        const auto program = "program " + juce::String(programListId) + " 4";
+        const auto program = programListChange(4);
         EXPECT_EQ(c.host.count("program "), 1) << ardour;
         EXPECT_EQ(c.host.heard[c.host.heard.size() - 1], program) << ardour;
         EXPECT_LT(c.host.heard.indexOf("edit " + juce::String(programParameterId)), c.host.heard.indexOf(program));
@@ -564,15 +627,30 @@ TEST(HostCallbacks, AUserPresetFileIsNotAnnouncedAsAProgram)
     }
 }
 
-// The host's own program change is the host's: it hears no program list change for it.
-TEST(HostCallbacks, TheHostsOwnProgramChangeIsNotAnnouncedBack)
+// The host's own program change is the host's: a host that hears the restart inside its call hears no program list
+// change for it. Ardour hears the restart only after its call and takes the values it then reads for edits of the
+// preset it has just loaded; the program list's change behind the restart, naming the program it set, has it show
+// the preset as loaded, unedited.
+TEST(HostCallbacks, TheHostsOwnProgramChangeIsAnnouncedBackOnlyBehindADeferredRestart)
 {
-    for (const bool ardour : {false, true})
+    const std::vector<std::pair<const char*, bool>> hosts{
+        {"JUCE host", false}, {"REAPER", false}, {"Bitwig Studio", false}, {"Ardour", true}, {"Mixbus", true},
+    };
+    for (const auto& [name, deferred] : hosts)
     {
-        Connected c(ardour ? "Ardour" : "JUCE host");
+        Connected c(name);
         c.host.call([&] { c.processor->setCurrentProgram(6); });
         QorvTest::pumpMessages();
-        EXPECT_EQ(c.host.count("program "), 0) << ardour;
+        if (deferred)
+        {
+            EXPECT_EQ(c.host.heard, juce::StringArray(valuesChanged, programListChange(6))) << name;
+            EXPECT_TRUE(c.host.heardInside.isEmpty()) << name;
+        }
+        else
+        {
+            EXPECT_EQ(c.host.heard, juce::StringArray(valuesChanged)) << name;
+            EXPECT_EQ(c.host.heardInside, juce::StringArray(valuesChanged)) << name;
+        }
     }
 }
 
@@ -637,4 +715,110 @@ TEST(HostCallbacks, TerminationWaitsForADeliveryUnderWay)
     hostThread.join();
     EXPECT_FALSE(terminatedDuringTheCall);
     EXPECT_TRUE(terminated);
+}
+
+// The user picks the program Ardour already shows (INIT again, "Reset to Init" at INIT): no value changes and no
+// restart is asked for, yet Ardour hears the program list's change as soon as the message loop runs, not behind some
+// later, unrelated restart, by when the program it names may be stale.
+TEST(HostCallbacks, ArdourHearsTheUsersChoiceOfTheProgramItShowsWithoutARestart)
+{
+    Ardour c;
+    const int shown = c.processor->getCurrentProgram();
+    c.processor->getPresetManager().selectPreset(shown);
+    c.processor->announceProgramChange();
+    QorvTest::pumpMessages();
+    EXPECT_EQ(c.host.count("restart"), 0);
+    EXPECT_EQ(c.host.count("program "), 1);
+    EXPECT_EQ(c.host.heard[c.host.heard.size() - 1], programListChange(shown));
+
+    c.controller.handler->restartComponent(Vst::kParamTitlesChanged);
+    QorvTest::pumpMessages();
+    EXPECT_EQ(c.host.count("program "), 1);
+    EXPECT_EQ(c.host.heard[c.host.heard.size() - 1], "restart " + juce::String(Vst::kParamTitlesChanged));
+}
+
+// Ardour answers what the go-between delivers by calling the plug-in, whose controller calls the go-between again (an
+// edit, a question for another of the handler's interfaces, another restart), or by ending the plug-in there and
+// then. The go-between holds its lock while it calls the host: it takes it again on the same thread without waiting
+// for itself, and once the plug-in has ended nothing more reaches the host.
+TEST(HostCallbacks, ArdourMayCallThePluginBackOrEndItFromInsideADelivery)
+{
+    enum class Answer
+    {
+        callBack,
+        end
+    };
+    struct Case
+    {
+        bool toTheProgramListChange; // else to the restart
+        Answer answer;
+        juce::StringArray heard;
+    };
+    const auto titlesChanged = "restart " + juce::String(Vst::kParamTitlesChanged);
+    const std::vector<Case> cases{
+        {false, Answer::callBack, {valuesChanged, "edit 1", "dirty", programListChange(5), titlesChanged}},
+        {true, Answer::callBack, {valuesChanged, programListChange(5), "edit 1", "dirty", titlesChanged}},
+        {false, Answer::end, {valuesChanged}},
+        {true, Answer::end, {valuesChanged, programListChange(5)}},
+    };
+    for (const auto& [toTheProgramListChange, answer, heard] : cases)
+    {
+        const auto what = juce::String(answer == Answer::end ? "ending" : "calling back") + " from inside the " +
+                          (toTheProgramListChange ? "program list change" : "restart");
+        Ardour c;
+        bool answered = false;
+        auto respond = [&, answer = answer]
+        {
+            if (std::exchange(answered, true))
+                return;
+            if (answer == Answer::end)
+            {
+                c.processor->removeListener(&c.controller);
+                c.controller.setComponentHandler(nullptr);
+                c.processor.reset();
+                return;
+            }
+            auto* relay = c.controller.handler;
+            relay->performEdit(1, 0.5);
+            void* second = nullptr;
+            if (relay->queryInterface(Vst::IComponentHandler2_iid, &second) == kResultOk && second != nullptr)
+            {
+                static_cast<Vst::IComponentHandler2*>(second)->setDirty(true);
+                static_cast<Vst::IComponentHandler2*>(second)->release();
+            }
+            relay->restartComponent(Vst::kParamTitlesChanged);
+        };
+        (toTheProgramListChange ? c.host.onProgramListChange : c.host.onRestart) = respond;
+        const uint32 held = c.host.references;
+
+        c.host.call([&] { c.processor->setCurrentProgram(5); });
+        failIfItHangs(what.toRawUTF8(), [] { QorvTest::pumpMessages(); });
+        EXPECT_TRUE(answered) << what;
+        EXPECT_EQ(c.host.heard, heard) << what;
+        // Once ended, the plug-in holds none of the host's references; otherwise those it held before.
+        EXPECT_EQ(c.host.references, answer == Answer::end ? 1u : held) << what;
+    }
+}
+
+// Every reference QORV takes of the host's objects (its handler, the unit handler the handler hands out for each
+// program list change, the application object that names the host) is given back: one kept is a host object leaked
+// for good, one per preset picked or per instance.
+TEST(HostCallbacks, EveryReferenceTakenOfTheHostIsGivenBack)
+{
+    for (const char* name : {"JUCE host", "Ardour"})
+    {
+        Connected c(name);
+        const uint32 held = c.host.references;
+        c.processor->getPresetManager().selectPreset(4);
+        c.processor->announceProgramChange();
+        QorvTest::pumpMessages();
+        c.host.call([&] { c.processor->setCurrentProgram(6); });
+        QorvTest::pumpMessages();
+        ASSERT_GT(c.host.count("program "), 0) << name;
+        EXPECT_EQ(c.host.references, held) << name << ": after the program list changes";
+
+        c.end();
+        EXPECT_EQ(c.host.references, 1u) << name << ": after the plug-in has ended";
+        EXPECT_EQ(c.application.references, 1u) << name;
+    }
 }
