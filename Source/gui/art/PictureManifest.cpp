@@ -98,6 +98,14 @@ bool writeRecordedFiles(const std::map<juce::String, juce::MemoryBlock>& files, 
         error = "cannot create " + folder.getFullPathName();
         return false;
     }
+    // The old record goes first and the new one comes last: a build stopped half way leaves no record that vouches
+    // for pictures it did not finish.
+    const auto recordFile = folder.getChildFile(pictureManifestFile);
+    if (!recordFile.deleteFile())
+    {
+        error = "cannot replace " + recordFile.getFullPathName();
+        return false;
+    }
     juce::XmlElement record("QORV_PICTURES");
     for (const auto& [name, data] : files)
     {
@@ -112,8 +120,6 @@ bool writeRecordedFiles(const std::map<juce::String, juce::MemoryBlock>& files, 
         entry->setAttribute("bytes", juce::String((juce::int64)data.getSize()));
         entry->setAttribute("sha256", digestOf(data));
     }
-    // Written last: a build stopped half way leaves no record that vouches for pictures it did not finish.
-    const auto recordFile = folder.getChildFile(pictureManifestFile);
     if (!recordFile.replaceWithText(record.toString()))
     {
         error = "cannot write " + recordFile.getFullPathName();

@@ -200,3 +200,21 @@ TEST(PictureManifest, AMissingFolderOrPictureIsNamedAsMissing)
     EXPECT_TRUE(none.pictures.empty());
     EXPECT_EQ(none.problems.size(), pictureFiles.size());
 }
+
+// A build that stops half way through writing the pictures leaves no record behind, not even the last build's, which
+// would still vouch for pictures it did not write.
+TEST(PictureManifest, AWriteStoppedHalfWayLeavesNoRecord)
+{
+    const CopiedAssets assets;
+    const std::map<juce::String, juce::MemoryBlock> files{{"background_fx.png", assets.bytesOf("background_fx.png")},
+                                                          {"slider_thumb.png", assets.bytesOf("slider_thumb.png")}};
+    // A folder with something in it, where a picture should go, cannot be written over.
+    ASSERT_TRUE(assets.temp.file("slider_thumb.png").deleteFile());
+    assets.temp.write("slider_thumb.png/in the way", juce::String("x"));
+
+    juce::String error;
+    EXPECT_FALSE(writeRecordedFiles(files, assets.temp.dir, error));
+    EXPECT_TRUE(error.contains("slider_thumb.png")) << error;
+    EXPECT_FALSE(assets.temp.file(pictureManifestFile).exists());
+    EXPECT_TRUE(loadVerifiedPictures(assets.temp.dir).pictures.empty());
+}
