@@ -364,10 +364,16 @@ struct Connected
     // processor goes, and whatever was queued runs out.
     void end()
     {
+        terminate();
+        QorvTest::pumpMessages();
+    }
+
+    // The ending itself, which a host may also do from inside a call of the plug-in's into it.
+    void terminate()
+    {
         processor->removeListener(&controller);
         controller.setComponentHandler(nullptr);
         processor.reset();
-        QorvTest::pumpMessages();
     }
 
     HostApplication application;
@@ -773,9 +779,7 @@ TEST(HostCallbacks, ArdourMayCallThePluginBackOrEndItFromInsideADelivery)
                 return;
             if (answer == Answer::end)
             {
-                c.processor->removeListener(&c.controller);
-                c.controller.setComponentHandler(nullptr);
-                c.processor.reset();
+                c.terminate();
                 return;
             }
             auto* relay = c.controller.handler;
