@@ -1,17 +1,63 @@
 #include "foundation/UserFolders.h"
 
+#if JUCE_WINDOWS
+#include <shlobj.h>
+#include <windows.h>
+#else
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace Qorv
 {
 namespace
 {
+// Neither empty nor a root (a drive's root on Windows): a child of it would be a stranger's folder.
 bool isUsableFolder(const juce::File& f)
 {
     const auto path = f.getFullPathName();
-    return path.isNotEmpty() && f != juce::File("/") && f.getParentDirectory() != f;
+    return path.isNotEmpty() && f.getParentDirectory() != f;
 }
+} // namespace
+
+#if JUCE_WINDOWS
+namespace
+{
+juce::File shellFolder(int csidl)
+{
+    WCHAR path[MAX_PATH + 1] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE))
+        return {};
+    const juce::File folder{juce::String(path)};
+    return isUsableFolder(folder) ? folder : juce::File();
+}
+} // namespace
+
+juce::File getUserHomeFolder()
+{
+    if (const auto profile = shellFolder(CSIDL_PROFILE); profile != juce::File())
+        return profile;
+    return juce::File::getSpecialLocation(juce::File::tempDirectory);
+}
+
+juce::File getUserConfigFolder()
+{
+    if (const auto appData = shellFolder(CSIDL_APPDATA); appData != juce::File())
+        return appData;
+    return getUserHomeFolder();
+}
+
+juce::File getUserDocumentsFolder()
+{
+    // The shell's own answer, as Explorer shows it (it may be redirected); without one, the profile stands in rather
+    // than a folder relative to whatever the current directory happens to be.
+    if (const auto documents = shellFolder(CSIDL_PERSONAL); documents != juce::File())
+        return documents;
+    return getUserHomeFolder();
+}
+#else
+namespace
+{
 
 // juce::File::isAbsolutePath also takes "~/...", which is expanded from $HOME again.
 bool startsAtTheRoot(const juce::String& path)
@@ -58,6 +104,7 @@ juce::File getUserDocumentsFolder()
     const auto documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
     return isUsableFolder(documents) ? documents : homeFromEnvironment();
 }
+#endif
 
 juce::File getAssetsDirectory(const juce::File& loadedModule)
 {
@@ -72,6 +119,12 @@ juce::File getAssetsDirectory(const juce::File& loadedModule)
     // An installed standalone (<prefix>/bin/QORV) finds them in <prefix>/share/qorv, wherever the prefix is.
     if (const auto installed = moduleFolder.getSiblingFile("share").getChildFile("qorv"); installed.isDirectory())
         return installed;
+
+#if JUCE_WINDOWS
+    // A Windows program travels as its folder: QORV.exe with its Resources beside it.
+    if (const auto resources = moduleFolder.getChildFile("Resources"); resources.isDirectory())
+        return resources;
+#endif
 
     return juce::File(QORV_ASSETS_DIR);
 }

@@ -4,21 +4,21 @@
 
 namespace Qorv
 {
-// The user's home folder: $HOME when it names a folder, otherwise the one the user database gives. Never the
-// filesystem root.
+// The user's home folder: $HOME when it names a folder, otherwise the one the user database gives; on Windows the
+// user's profile. Never the filesystem root.
 juce::File getUserHomeFolder();
 
 // The folder of the user's configuration files: $XDG_CONFIG_HOME when it is an absolute path, otherwise
-// .config in the home folder.
+// .config in the home folder; on Windows the user's application data.
 juce::File getUserConfigFolder();
 
-// The user's documents folder, the base of the user wavetable and preset folders. Never the filesystem root:
-// when the platform reports no usable folder, the home folder stands in for it.
+// The user's documents folder, the base of the user wavetable and preset folders: on Windows the one the shell
+// reports. Never the filesystem root: when the platform reports no usable folder, the home folder stands in for it.
 juce::File getUserDocumentsFolder();
 
 // The folder of the editor pictures and the factory presets: the Resources folder of the plug-in bundle that holds
-// this module when there is one, then share/qorv beside the folder of an installed program, and last the fixed
-// folder chosen when the program is built.
+// this module when there is one, then share/qorv beside the folder of an installed program (on Windows also a
+// Resources folder beside the program itself), and last the fixed folder chosen when the program is built.
 juce::File getAssetsDirectory();
 juce::File getAssetsDirectory(const juce::File& loadedModule);
 } // namespace Qorv

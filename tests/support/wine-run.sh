@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs one Windows program under Wine as a user of its own:
+#
+#   wine-run.sh program.exe [arguments...]
+#
+# Every run gets a fresh Wine prefix and a fresh home folder, so its Documents, application data and registry are its
+# own: nothing reaches the real user's folders, and programs started in parallel (CTest runs tests in parallel) never
+# see each other's files. The prefix is a copy of a template made once per machine, linked file by file rather than
+# copied (a prefix is about 700 MB): Wine replaces its registry files rather than writing into them, and the user's
+# folders in it are folders of each copy's own. All of it is removed when the program ends; its exit code is
+# returned.
+#
+# QORV_WINE_KEEP=1 keeps the run's folder and prints where it is.
+set -euo pipefail
+
+[ $# -ge 1 ] || { echo "usage: wine-run.sh program.exe [arguments...]" >&2; exit 2; }
+
+cache="${QORV_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qorv-windows}"
+wine_version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n-' '_')
+template="$cache/wine-prefix-$wine_version"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono or Gecko installers: nothing here needs .NET or a web engine.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+make_template() {
+    local partial="$template.partial" home
+    rm -rf "$partial"
+    home=$(mktemp -d "$cache/template-home-XXXXXX")
+    HOME="$home" WINEPREFIX="$partial" wineboot -i >/dev/null 2>&1
+    HOME="$home" WINEPREFIX="$partial" wineserver -w
+    # Wine links the user's Documents, Desktop and the like to the Unix home folder; in the template they become
+    # plain folders, so each copy has its own.
+    local link
+    for link in "$partial"/drive_c/users/*/*; do
+        if [ -L "$link" ]; then
+            rm "$link"
+            mkdir "$link"
+        fi
+    done
+    rm -rf "$home"
+    mv "$partial" "$template"
+}
+
+mkdir -p "$cache"
+if [ ! -d "$template" ]; then
+    (
+        flock 9
+        [ -d "$template" ] || make_template
+    ) 9>"$cache/wine-prefix.lock"
+fi
+
+# Beside the template, on the same file system, so the prefix can be linked rather than copied.
+mkdir -p "$cache/runs"
+run=$(mktemp -d "$cache/runs/run-XXXXXX")
+cleanup() {
+    # The server would keep the prefix for a few seconds more; it is stopped, and waited for, before the folder goes.
+    WINEPREFIX="$run/prefix" wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX="$run/prefix" wineserver -w >/dev/null 2>&1 || true
+    if [ "${QORV_WINE_KEEP:-0}" = 1 ]; then
+        echo "wine-run: kept $run" >&2
+    else
+        rm -rf "$run"
+    fi
+}
+trap cleanup EXIT
+cp -al "$template" "$run/prefix"
+mkdir "$run/home" "$run/tmp"
+
+status=0
+HOME="$run/home" TMPDIR="$run/tmp" WINEPREFIX="$run/prefix" wine "$@" || status=$?
+exit "$status"
