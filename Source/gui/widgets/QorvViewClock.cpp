@@ -1,8 +1,9 @@
 #include "gui/widgets/QorvViewClock.h"
 
-QorvViewClock::QorvViewClock(juce::Component& host, Clock clockToUse)
-    : clock(clockToUse ? std::move(clockToUse) : Clock([] { return juce::Time::getMillisecondCounterHiRes(); })),
-      vBlankAttachment(&host, [this] { vBlank(); })
+QorvViewClock::QorvViewClock(juce::Component& hostToUse, Clock clockToUse)
+    : host(hostToUse),
+      clock(clockToUse ? std::move(clockToUse) : Clock([] { return juce::Time::getMillisecondCounterHiRes(); })),
+      vBlankAttachment(&hostToUse, [this] { vBlank(); })
 {
 }
 
@@ -48,4 +49,11 @@ void QorvViewClock::vBlank()
 {
     stopTimer();
     frame();
+}
+
+void QorvViewClock::standInFrame()
+{
+    frame();
+    if (auto* peer = host.getPeer())
+        peer->performAnyPendingRepaintsNow();
 }

@@ -10,6 +10,11 @@
 // several hundred times a second, which costs an open window more than all its painting; here they add no wake-up
 // at all. Until the window gives its first vertical blank (or when it never does: no window yet, a window that does
 // not report them), a timer of the clock's own stands in. Message thread only.
+//
+// A window that gives no vertical blank may not paint either: JUCE's Windows window hands what was asked to repaint
+// to the system only on a vertical blank, from a thread that waits for one, and Wine's display driver never gives one
+// (the wait is a stub there). So the stand-in also hands the window its pending repaints, as a vertical blank would;
+// once one has come, the stand-in stops and the window paints on its own.
 class QorvViewClock : private juce::Timer
 {
 public:
@@ -35,15 +40,18 @@ public:
     void frame();
     // A frame that comes from the window's vertical blank: the stand-in timer is no longer needed.
     void vBlank();
+    // A frame of the stand-in timer: one frame, then the window paints what was asked for.
+    void standInFrame();
 
 private:
-    void timerCallback() override { frame(); }
+    void timerCallback() override { standInFrame(); }
 
     struct View
     {
         juce::Timer* timer;
         double periodMs, dueMs;
     };
+    juce::Component& host;
     Clock clock;
     std::vector<View> views;
     juce::VBlankAttachment vBlankAttachment;

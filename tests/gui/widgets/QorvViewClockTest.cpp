@@ -1,4 +1,5 @@
 #include "gui/widgets/QorvViewClock.h"
+#include "support/OffscreenWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -55,4 +56,41 @@ TEST(ViewClock, EachViewTicksAtItsOwnPeriodWhateverTheFrameRate)
         clock.frame();
         EXPECT_EQ(slow.calls, slowBefore + 2);
     }
+}
+
+// A window that gives no vertical blank may not paint on its own either (JUCE's Windows window under Wine): until a
+// vertical blank comes, each stand-in frame also paints what was asked for. Once one has come the window paints on
+// its own, and the clock paints nothing of its own.
+TEST(ViewClock, StandInFramesPaintTheWindowUntilAVerticalBlankComes)
+{
+    double now = 0.0;
+    juce::Component host;
+    host.setSize(40, 30);
+    QorvTest::OffscreenWindow window(host);
+    auto& peer = window.peer();
+    peer.paintPendingAreas();
+    const int framesAtStart = peer.frames;
+
+    QorvViewClock clock(host, [&] { return now; });
+    CountingView view(33);
+    clock.take(view);
+    ASSERT_TRUE(clock.isStandingIn());
+
+    for (int i = 1; i <= 3; ++i)
+    {
+        host.repaint(0, 0, 10, 10);
+        now += 33.0;
+        clock.standInFrame();
+        EXPECT_EQ(view.calls, i);
+        EXPECT_EQ(peer.frames, framesAtStart + i);
+    }
+
+    peer.vBlank();
+    EXPECT_FALSE(clock.isStandingIn());
+    host.repaint(0, 0, 10, 10);
+    now += 33.0;
+    peer.vBlank();
+    EXPECT_EQ(view.calls, 4);
+    EXPECT_EQ(peer.frames, framesAtStart + 3);
+    EXPECT_TRUE(peer.paintPendingAreas()); // still asked for: the window's own painting takes it
 }
