@@ -24,7 +24,9 @@ for f in background_main.png background_fx.png pictures.xml FactoryPresets; do
 done
 app_dir="$work/QORV"
 mkdir "$app_dir"
-cp "$exe" "$app_dir/QORV.exe" && cp -r "$resources" "$app_dir/Resources" || fail "cannot copy the program's folder"
+if ! cp "$exe" "$app_dir/QORV.exe" || ! cp -r "$resources" "$app_dir/Resources"; then
+    fail "cannot copy the program's folder"
+fi
 
 # The build folder's assets stay where they are, since other tests read them meanwhile. Instead the copy forgets them:
 # the assets path compiled into it is overwritten with one of the same length that does not exist, keeping its drive.
