@@ -1,17 +1,17 @@
 // What a musician's wavetable library costs the processors of one process: it writes a folder of wavetables the
 // size that today's wavetable synths use (256 frames of 2048 samples, 32-bit float WAV with a "clm " chunk) as the
-// user wavetable folder of a temporary home folder, then measures the creation time of processors one after another
-// and the resident memory each adds, as a host that keeps several instances alive does. With --scan it measures one
-// processor created and destroyed instead, as a host's description scan does, in a process of its own.
+// user wavetable folder, in user folders kept apart from the real user's (support/BenchProcess.h), then measures the
+// creation time of processors one after another and the resident memory each adds, as a host that keeps several
+// instances alive does. With --scan it measures one processor created and destroyed instead, as a host's description
+// scan does, in a process of its own.
 //
 //   qorv_wavetable_library_bench [--tables N] [--scan]   (N = 80 by default; 0 leaves the folder empty)
 #include "core/processor/PluginProcessor.h"
 #include "engine/wavetable/WavetableBank.h"
+#include "support/BenchProcess.h"
 #include "support/WavetableTestFixtures.h"
 
 #include <juce_events/juce_events.h>
-
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -27,18 +27,6 @@ namespace
 {
 constexpr int numFrames = 256;
 constexpr int frameSize = 2048;
-
-double residentMegabytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return (double)resident * (double)sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
-}
 
 // Eight harmonics whose balance moves across the frames and differs from table to table.
 WavetableFixtures::Samples tableSamples(int table)
@@ -110,21 +98,32 @@ int main(int argc, char** argv)
         }
     }
 
-    // A home folder of our own before anything reads $HOME: the user's real wavetables stay out of the figures.
-    const auto home = juce::File::createTempFile("qorv-library-bench");
-    home.createDirectory();
-    setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
+    // Before anything reads the user's folders.
+    const QorvTest::BenchUserFolders userFolders;
     int status = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
         const auto folder = Qorv::WavetableBank::getUserFolder();
+        // Where the folders are the user's own (Windows outside Wine's runs of its own), a library that is there
+        // already would be mixed into the figures and overwritten: the bench leaves it alone instead.
+        if (folder.exists())
+        {
+            std::fprintf(stderr, "%s exists already: run the bench as a user without wavetables of their own\n",
+                         folder.getFullPathName().toRawUTF8());
+            return 1;
+        }
+        // The first of the folders that writing the library creates: removing it removes all of them.
+        auto created = folder;
+        while (!created.getParentDirectory().exists())
+            created = created.getParentDirectory();
+
         const double megabytes = writeLibrary(folder, count);
         std::printf("%d tables of %d x %d in %s (%.0f MB), %u hardware threads\n", count, numFrames, frameSize,
                     folder.getFullPathName().toRawUTF8(), megabytes, std::thread::hardware_concurrency());
 
         if (scan)
         {
-            const double before = residentMegabytes();
+            const double before = QorvTest::residentMegabytes();
             const auto start = std::chrono::steady_clock::now();
             int tables = 0;
             {
@@ -132,20 +131,20 @@ int main(int argc, char** argv)
                 tables = processor.getWavetableBank().size();
             }
             std::printf("created and destroyed: %.3f s, %d tables in the bank, %+.0f MB resident after\n",
-                        secondsSince(start), tables, residentMegabytes() - before);
+                        secondsSince(start), tables, QorvTest::residentMegabytes() - before);
         }
         else
         {
-            const double start = residentMegabytes();
+            const double start = QorvTest::residentMegabytes();
             std::vector<std::unique_ptr<QORVAudioProcessor>> processors;
             for (const char* which : {"first", "second", "third"})
             {
-                const double before = residentMegabytes();
+                const double before = QorvTest::residentMegabytes();
                 const auto t0 = std::chrono::steady_clock::now();
                 processors.push_back(std::make_unique<QORVAudioProcessor>());
                 const double seconds = secondsSince(t0);
                 std::printf("%-6s processor: %.3f s, %+.0f MB resident, %d tables in the bank\n", which, seconds,
-                            residentMegabytes() - before, processors.back()->getWavetableBank().size());
+                            QorvTest::residentMegabytes() - before, processors.back()->getWavetableBank().size());
             }
             if (processors[0]->getWavetableBank().getTableNames() != processors[2]->getWavetableBank().getTableNames())
             {
@@ -153,9 +152,10 @@ int main(int argc, char** argv)
                 status = 1;
             }
             processors.clear();
-            std::printf("all destroyed: %+.0f MB resident against before the first\n", residentMegabytes() - start);
+            std::printf("all destroyed: %+.0f MB resident against before the first\n",
+                        QorvTest::residentMegabytes() - start);
         }
+        created.deleteRecursively();
     }
-    home.deleteRecursively();
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <stdlib.h>
 #include <vector>
@@ -41,6 +42,20 @@ public:
 private:
     static juce::File createOwn()
     {
+#if JUCE_WINDOWS
+        // No mkdtemp here: a random name, which only the process whose creation of it succeeds can take.
+        const auto temp = juce::File::getSpecialLocation(juce::File::tempDirectory);
+        juce::Random random;
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const auto dir = temp.getChildFile("qorv-test-" + juce::String::toHexString(random.nextInt64()));
+            std::error_code error;
+            if (std::filesystem::create_directory(std::filesystem::path(dir.getFullPathName().toWideCharPointer()),
+                                                  error))
+                return dir;
+        }
+        throw std::runtime_error("cannot create a temporary folder in " + temp.getFullPathName().toStdString());
+#else
         const auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
                                  .getChildFile("qorv-test-XXXXXX")
                                  .getFullPathName()
@@ -51,6 +66,7 @@ private:
         if (mkdtemp(path.data()) == nullptr)
             throw std::runtime_error("cannot create a temporary folder from " + pattern);
         return juce::File(juce::String::fromUTF8(path.data()));
+#endif
     }
 };
 } // namespace QorvTest
