@@ -1,9 +1,8 @@
 #include "gui/widgets/QorvViewClock.h"
 
-QorvViewClock::QorvViewClock(juce::Component& hostToUse, Clock clockToUse)
-    : host(hostToUse),
-      clock(clockToUse ? std::move(clockToUse) : Clock([] { return juce::Time::getMillisecondCounterHiRes(); })),
-      vBlankAttachment(&hostToUse, [this] { vBlank(); })
+QorvViewClock::QorvViewClock(juce::Component& host, Clock clockToUse)
+    : clock(clockToUse ? std::move(clockToUse) : Clock([] { return juce::Time::getMillisecondCounterHiRes(); })),
+      vBlankAttachment(&host, [this] { vBlank(); })
 {
 }
 
@@ -54,6 +53,8 @@ void QorvViewClock::vBlank()
 void QorvViewClock::standInFrame()
 {
     frame();
-    if (auto* peer = host.getPeer())
-        peer->performAnyPendingRepaintsNow();
+    // Not the editor's window alone: its menus and dialogs are windows of their own, waiting for the same blank.
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        if (auto* peer = juce::ComponentPeer::getPeer(i))
+            peer->performAnyPendingRepaintsNow();
 }

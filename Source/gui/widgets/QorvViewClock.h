@@ -13,7 +13,7 @@
 //
 // A window that gives no vertical blank may not paint either: JUCE's Windows window hands what was asked to repaint
 // to the system only on a vertical blank, from a thread that waits for one, and Wine's display driver never gives one
-// (the wait is a stub there). So the stand-in also hands the window its pending repaints, as a vertical blank would;
+// (the wait is a stub there). So the stand-in also hands the windows their pending repaints, as a vertical blank would;
 // once one has come, the stand-in stops and the window paints on its own.
 class QorvViewClock : private juce::Timer
 {
@@ -51,7 +51,6 @@ private:
         juce::Timer* timer;
         double periodMs, dueMs;
     };
-    juce::Component& host;
     Clock clock;
     std::vector<View> views;
     juce::VBlankAttachment vBlankAttachment;
