@@ -10,7 +10,9 @@
 # registry file that has other links rather than replacing it); the user's folders in it are folders of each copy's
 # own. All of it is removed when the program ends; its exit code is returned.
 #
-# QORV_WINE_KEEP=1 keeps the run's folder and prints where it is.
+# QORV_WINE_KEEP=1 keeps the run's folder and prints where it is. QORV_WINE_DISPLAY=none runs the program with Wine's
+# null display driver: its windows, its hidden message windows among them, exist but show nowhere, so a program
+# that shows none needs no X server (without one, and without this, Wine can create no window at all).
 set -euo pipefail
 
 [ $# -ge 1 ] || { echo "usage: wine-run.sh program.exe [arguments...]" >&2; exit 2; }
@@ -69,6 +71,9 @@ for hive in system.reg user.reg userdef.reg; do
     rm "$run/prefix/$hive"
     cp "$template/$hive" "$run/prefix/$hive"
 done
+if [ "${QORV_WINE_DISPLAY:-}" = none ]; then
+    printf '\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' >>"$run/prefix/user.reg"
+fi
 mkdir "$run/home" "$run/tmp"
 
 status=0
