@@ -27,7 +27,8 @@
 
 namespace juce
 {
-// The Linux message queue's own dispatch step; a console app has no modal loops to run it for us.
+// The system message queue's own dispatch step (JUCE's Linux and Windows message loops both have one); a console app
+// has no modal loops to run it for us.
 bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 } // namespace juce
 
@@ -883,8 +884,11 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    for (const int signalNumber : {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL})
+    for (const int signalNumber : {SIGSEGV, SIGABRT, SIGFPE, SIGILL})
         std::signal(signalNumber, sayWhereItCrashed);
+#ifdef SIGBUS // POSIX's alone: Windows has no such signal
+    std::signal(SIGBUS, sayWhereItCrashed);
+#endif
     HostAssertions assertions;
     juce::Logger::setCurrentLogger(&assertions);
     {

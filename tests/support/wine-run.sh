@@ -6,11 +6,13 @@
 # Every run gets a fresh Wine prefix and a fresh home folder, so its Documents, application data and registry are its
 # own: nothing reaches the real user's folders, and programs started in parallel (CTest runs tests in parallel) never
 # see each other's files. The prefix is a copy of a template made once per machine, linked file by file rather than
-# copied (a prefix is about 700 MB): Wine replaces its registry files rather than writing into them, and the user's
-# folders in it are folders of each copy's own. All of it is removed when the program ends; its exit code is
-# returned.
+# copied (a prefix is about 700 MB), but for its registry files, which are copies of its own (Wine writes into a
+# registry file that has other links rather than replacing it); the user's folders in it are folders of each copy's
+# own. All of it is removed when the program ends; its exit code is returned.
 #
-# QORV_WINE_KEEP=1 keeps the run's folder and prints where it is.
+# QORV_WINE_KEEP=1 keeps the run's folder and prints where it is. QORV_WINE_DISPLAY=none runs the program with Wine's
+# null display driver: its windows, its hidden message windows among them, exist but show nowhere, so a program
+# that shows none needs no X server (without one, and without this, Wine can create no window at all).
 set -euo pipefail
 
 [ $# -ge 1 ] || { echo "usage: wine-run.sh program.exe [arguments...]" >&2; exit 2; }
@@ -64,6 +66,14 @@ cleanup() {
 }
 trap cleanup EXIT
 cp -al "$template" "$run/prefix"
+# Otherwise every run would write its registry into the template's, and into that of every run beside it.
+for hive in system.reg user.reg userdef.reg; do
+    rm "$run/prefix/$hive"
+    cp "$template/$hive" "$run/prefix/$hive"
+done
+if [ "${QORV_WINE_DISPLAY:-}" = none ]; then
+    printf '\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' >>"$run/prefix/user.reg"
+fi
 mkdir "$run/home" "$run/tmp"
 
 status=0
