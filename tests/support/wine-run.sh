@@ -65,6 +65,14 @@ cleanup() {
 trap cleanup EXIT
 cp -al "$template" "$run/prefix"
 mkdir "$run/home" "$run/tmp"
+# Without a display, Wine's X11 driver cannot make even a hidden window, and JUCE's message loop lives in one: its null
+# driver makes windows that are never shown. The registry file is the template's too (a link): it is replaced, not
+# written into.
+if [ -z "${DISPLAY:-}" ]; then
+    user_reg="$run/prefix/user.reg"
+    { cat "$user_reg"; printf '\n[Software\\\\Wine\\\\Drivers] 0\n"Graphics"="null"\n'; } >"$user_reg.new"
+    mv "$user_reg.new" "$user_reg"
+fi
 
 status=0
 HOME="$run/home" TMPDIR="$run/tmp" WINEPREFIX="$run/prefix" wine "$@" || status=$?
