@@ -50,11 +50,20 @@ bool makeLinkToEndlessDevice(const juce::File&)
 
 std::size_t heapBytesInUse()
 {
+    // The C library's own heap, walked with it locked: other threads allocate meanwhile. A walk cut short would
+    // count too little and let a leak pass, so it fails the test instead.
+    const auto heap = reinterpret_cast<HANDLE>(_get_heap_handle());
     std::size_t used = 0;
-    _HEAPINFO entry{};
-    while (_heapwalk(&entry) == _HEAPOK)
-        if (entry._useflag == _USEDENTRY)
-            used += entry._size;
+    PROCESS_HEAP_ENTRY entry{};
+    if (!HeapLock(heap))
+        throw std::runtime_error("cannot lock the C library's heap");
+    while (HeapWalk(heap, &entry))
+        if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0)
+            used += entry.cbData;
+    const auto walkEnded = GetLastError();
+    HeapUnlock(heap);
+    if (walkEnded != ERROR_NO_MORE_ITEMS)
+        throw std::runtime_error("the walk of the C library's heap stopped half way");
     return used;
 }
 
