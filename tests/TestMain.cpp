@@ -1,6 +1,9 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/EnvironmentTestHelpers.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,24 +23,14 @@ public:
         if (isDeathTestChild)
             return;
 
-        char pattern[] = "/tmp/qorv-test-home-XXXXXX";
-        if (const char* made = mkdtemp(pattern))
-        {
-            path = made;
-            setenv("HOME", made, 1);
-            unsetenv("XDG_CONFIG_HOME");
-            unsetenv("XDG_DOCUMENTS_DIR");
-        }
-    }
-
-    ~FreshHome()
-    {
-        if (!path.empty())
-            juce::File(path).deleteRecursively();
+        folder = std::make_unique<QorvTest::TempFolder>();
+        QorvTest::setEnvironmentVariable("HOME", folder->dir.getFullPathName().toRawUTF8());
+        QorvTest::setEnvironmentVariable("XDG_CONFIG_HOME", nullptr);
+        QorvTest::setEnvironmentVariable("XDG_DOCUMENTS_DIR", nullptr);
     }
 
 private:
-    std::string path;
+    std::unique_ptr<QorvTest::TempFolder> folder;
 };
 
 class JuceEnvironment : public ::testing::Environment

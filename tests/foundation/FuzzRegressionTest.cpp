@@ -1,5 +1,6 @@
 // Inputs that the fuzz targets (fuzz/) found to crash, hang or break a reader's contract, cut down to the few bytes
 // that trigger each fault.
+#include "support/PlatformTestHelpers.h"
 #include "support/PresetTestHelpers.h"
 
 #include "engine/wavetable/WavetableLoader.h"
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace
 {
@@ -64,7 +64,7 @@ template <typename Action> void expectFinishesWithinSeconds(Action action)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            alarm(20);
+            QorvTest::endProcessAfterSeconds(20);
             std::_Exit(action() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -1,4 +1,6 @@
 #include "support/EnvironmentTestHelpers.h"
+#include "support/PlatformTestHelpers.h"
+#include "support/TempFolder.h"
 
 #include "foundation/UserFolders.h"
 
@@ -6,6 +8,14 @@
 
 TEST(UserFolders, ConfigFolderFollowsAnAbsoluteXdgConfigHomeOnly)
 {
+    if (QorvTest::onWindows)
+    {
+        // The shell's application data, whatever the environment says.
+        const QorvTest::ScopedEnvironmentVariable xdg("XDG_CONFIG_HOME", "C:\\elsewhere");
+        EXPECT_EQ(Qorv::getUserConfigFolder(),
+                  juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory));
+        return;
+    }
     const auto absolute = juce::File("~/elsewhere/config").getFullPathName();
     const std::vector<std::pair<const char*, juce::File>> cases{
         {nullptr, juce::File("~/.config")},           {"", juce::File("~/.config")},
@@ -21,6 +31,7 @@ TEST(UserFolders, ConfigFolderFollowsAnAbsoluteXdgConfigHomeOnly)
 
 TEST(UserFolders, ConfigAndHomeFoldersAreNeverTheRoot)
 {
+    QORV_LINUX_ONLY("the home and configuration folders come from $HOME there; on Windows from the shell");
     const QorvTest::ScopedEnvironmentVariable xdg("XDG_CONFIG_HOME", nullptr);
     for (const char* home : {"", "/", "relative/home"})
     {
@@ -34,7 +45,8 @@ TEST(UserFolders, ConfigAndHomeFoldersAreNeverTheRoot)
 
 TEST(UserFolders, AnInstalledProgramFindsItsAssetsBesideItsOwnFolder)
 {
-    const auto prefix = juce::File("~/prefix");
+    const QorvTest::TempFolder temp;
+    const auto prefix = temp.file("prefix");
     const auto program = prefix.getChildFile("bin").getChildFile("QORV");
     const auto bundleModule = prefix.getChildFile("lib/vst3/QORV.vst3/Contents/x86_64-linux/QORV.so");
     const auto fixed = Qorv::getAssetsDirectory(juce::File("/nonexistent/qorv/QORV"));
@@ -47,5 +59,4 @@ TEST(UserFolders, AnInstalledProgramFindsItsAssetsBesideItsOwnFolder)
     const auto resources = prefix.getChildFile("lib/vst3/QORV.vst3/Contents/Resources");
     ASSERT_TRUE(resources.createDirectory());
     EXPECT_EQ(Qorv::getAssetsDirectory(bundleModule), resources);
-    prefix.deleteRecursively();
 }

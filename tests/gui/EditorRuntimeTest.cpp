@@ -3,11 +3,10 @@
 #include "support/HeavyPatch.h"
 #include "support/LockCounter.h"
 #include "support/OffscreenWindow.h"
+#include "support/PlatformTestHelpers.h"
 #include "support/RenderingThread.h"
 
 #include <gtest/gtest.h>
-
-#include <malloc.h>
 
 #include <atomic>
 #include <chrono>
@@ -86,9 +85,9 @@ TEST(EditorRuntime, OpeningAndClosingWhileAudioRunsKeepsNoMemory)
         editor.reset();
         settleMessages();
         if (i == 1)
-            heapAfterFirst = mallinfo2().uordblks;
+            heapAfterFirst = heapBytesInUse();
     }
-    const size_t heapAtEnd = mallinfo2().uordblks;
+    const size_t heapAtEnd = heapBytesInUse();
 
     // Every opening gives back what it took: 98 more openings leave the heap where the second one left it (a
     // leaked editor would keep megabytes of pictures).

@@ -1,10 +1,9 @@
+#include "support/PlatformTestHelpers.h"
 #include "support/PresetTestHelpers.h"
 
 #include "presets/PresetFile.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 using namespace QorvTest;
 
@@ -146,11 +145,9 @@ TEST_F(PresetFiles, UnusableFilesChangeNothing)
 
     const auto oversized = valid.replace("<QORV>", "<QORV><!--" + juce::String::repeatedString("x", 1100000) + "-->");
 
-    ::symlink("/dev/zero", folder.file("zero.qrvpreset").getFullPathName().toRawUTF8());
-    ::mkfifo(folder.file("fifo.qrvpreset").getFullPathName().toRawUTF8(), 0600);
     folder.file("dir.qrvpreset").createDirectory();
 
-    const std::vector<std::pair<const char*, juce::File>> cases{
+    std::vector<std::pair<const char*, juce::File>> cases{
         {"nested 20000 levels deep", folder.write("deep.qrvpreset", deep)},
         {"over a megabyte", folder.write("big.qrvpreset", oversized)},
         {"not well-formed", folder.write("broken.qrvpreset", valid.dropLastCharacters(8))},
@@ -158,12 +155,15 @@ TEST_F(PresetFiles, UnusableFilesChangeNothing)
         {"entity declarations",
          folder.write("entity.qrvpreset",
                       "<!DOCTYPE QORV [<!ENTITY v \"500\">]>" + valid.fromFirstOccurrenceOf("<QORV>", true, false))},
-        {"a device", folder.file("zero.qrvpreset")},
-        {"a FIFO", folder.file("fifo.qrvpreset")},
         {"a directory", folder.file("dir.qrvpreset")},
         {"missing", folder.file("missing.qrvpreset")},
         {"no path", juce::File()},
     };
+    // Windows' file systems hold neither.
+    if (makeLinkToEndlessDevice(folder.file("zero.qrvpreset")))
+        cases.push_back({"a device", folder.file("zero.qrvpreset")});
+    if (makeFifo(folder.file("fifo.qrvpreset")))
+        cases.push_back({"a FIFO", folder.file("fifo.qrvpreset")});
 
     for (const auto& [what, file] : cases)
     {

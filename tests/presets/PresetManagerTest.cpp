@@ -1,3 +1,4 @@
+#include "support/EnvironmentTestHelpers.h"
 #include "support/PresetTestHelpers.h"
 
 #include "foundation/UserFolders.h"
@@ -301,10 +302,8 @@ TEST_F(PresetManagerTest, UserFolderLiesInTheDocumentsFolderNeverAtTheRoot)
     check();
 
     // A platform that reports no home or documents folder.
-    const juce::String home = juce::SystemStats::getEnvironmentVariable("HOME", {});
-    setenv("HOME", "", 1);
+    const QorvTest::ScopedEnvironmentVariable noHome("HOME", "");
     check();
-    setenv("HOME", home.toRawUTF8(), 1);
 }
 
 // A host program change and an editor selection on two threads: each preset is applied whole, one after the

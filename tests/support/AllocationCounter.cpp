@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
+
 namespace
 {
 thread_local bool counting = false;
@@ -21,9 +25,23 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment)
     QorvTest::AllocationCounter::noteAllocation();
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
+#if defined(_WIN32)
+    // Windows' C library has no aligned_alloc; its aligned blocks must go back through _aligned_free.
+    if (void* p = _aligned_malloc(rounded == 0 ? align : rounded, align))
+#else
     if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded))
+#endif
         return p;
     throw std::bad_alloc();
+}
+
+void freeAligned(void* p) noexcept
+{
+#if defined(_WIN32)
+    _aligned_free(p);
+#else
+    std::free(p);
+#endif
 }
 } // namespace
 
@@ -96,17 +114,17 @@ void operator delete[](void* p, std::size_t) noexcept
 }
 void operator delete(void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    freeAligned(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept
 {
-    std::free(p);
+    freeAligned(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    freeAligned(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
 {
-    std::free(p);
+    freeAligned(p);
 }

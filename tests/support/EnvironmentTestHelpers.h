@@ -6,6 +6,10 @@
 
 namespace QorvTest
 {
+// Sets an environment variable for the whole process, or removes it given nullptr: what the C library's getenv and
+// the framework (on Windows the system's own environment block) both read afterwards.
+void setEnvironmentVariable(const char* name, const char* value);
+
 // Sets (or, given nullptr, unsets) an environment variable for one scope and puts back what was there before.
 class ScopedEnvironmentVariable
 {
@@ -14,23 +18,15 @@ public:
     {
         if (const char* before = std::getenv(name.c_str()))
             original = before;
-        set(value);
+        setEnvironmentVariable(name.c_str(), value);
     }
 
-    ~ScopedEnvironmentVariable() { set(original ? original->c_str() : nullptr); }
+    ~ScopedEnvironmentVariable() { setEnvironmentVariable(name.c_str(), original ? original->c_str() : nullptr); }
 
     ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
     ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
 
 private:
-    void set(const char* value) const
-    {
-        if (value == nullptr)
-            unsetenv(name.c_str());
-        else
-            setenv(name.c_str(), value, 1);
-    }
-
     std::string name;
     std::optional<std::string> original;
 };

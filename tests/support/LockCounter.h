@@ -6,7 +6,7 @@ namespace QorvTest
 {
 // Counts the mutexes the calling thread locks while a scope is open, except those whose address lies inside one of
 // the allowed objects. The test binary interposes pthread_mutex_lock to feed it (not under ThreadSanitizer, which
-// owns that function).
+// owns that function); on Windows also the system's critical sections, which JUCE's locks are.
 class LockCounter
 {
 public:

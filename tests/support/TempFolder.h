@@ -4,8 +4,7 @@
 
 #include <filesystem>
 #include <stdexcept>
-#include <stdlib.h>
-#include <vector>
+#include <system_error>
 
 namespace QorvTest
 {
@@ -42,31 +41,19 @@ public:
 private:
     static juce::File createOwn()
     {
-#if JUCE_WINDOWS
-        // No mkdtemp here: a random name, which only the process whose creation of it succeeds can take.
         const auto temp = juce::File::getSpecialLocation(juce::File::tempDirectory);
         juce::Random random;
+        // create_directory says whether this call made the folder, so a name another process took is never shared.
         for (int attempt = 0; attempt < 100; ++attempt)
         {
-            const auto dir = temp.getChildFile("qorv-test-" + juce::String::toHexString(random.nextInt64()));
+            const auto candidate = temp.getChildFile("qorv-test-" + juce::String::toHexString(random.nextInt64()));
             std::error_code error;
-            if (std::filesystem::create_directory(std::filesystem::path(dir.getFullPathName().toWideCharPointer()),
+            if (std::filesystem::create_directory(std::filesystem::u8path(candidate.getFullPathName().toStdString()),
                                                   error))
-                return dir;
+                return candidate;
         }
-        throw std::runtime_error("cannot create a temporary folder in " + temp.getFullPathName().toStdString());
-#else
-        const auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                 .getChildFile("qorv-test-XXXXXX")
-                                 .getFullPathName()
-                                 .toStdString();
-        std::vector<char> path(pattern.begin(), pattern.end());
-        path.push_back('\0');
         // A test without its folder would write beside other tests' files: it fails instead.
-        if (mkdtemp(path.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder from " + pattern);
-        return juce::File(juce::String::fromUTF8(path.data()));
-#endif
+        throw std::runtime_error("cannot create a temporary folder in " + temp.getFullPathName().toStdString());
     }
 };
 } // namespace QorvTest

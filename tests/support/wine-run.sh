@@ -10,9 +10,10 @@
 # registry file that has other links rather than replacing it); the user's folders in it are folders of each copy's
 # own. All of it is removed when the program ends; its exit code is returned.
 #
-# QORV_WINE_KEEP=1 keeps the run's folder and prints where it is. QORV_WINE_DISPLAY=none runs the program with Wine's
-# null display driver: its windows, its hidden message windows among them, exist but show nowhere, so a program
-# that shows none needs no X server (without one, and without this, Wine can create no window at all).
+# Without DISPLAY the program runs on Wine's null display driver: its windows, its hidden message windows among them,
+# exist but show nowhere, so a program that shows none needs no X server. With DISPLAY it draws on that display.
+#
+# QORV_WINE_KEEP=1 keeps the run's folder and prints where it is.
 set -euo pipefail
 
 [ $# -ge 1 ] || { echo "usage: wine-run.sh program.exe [arguments...]" >&2; exit 2; }
@@ -71,10 +72,11 @@ for hive in system.reg user.reg userdef.reg; do
     rm "$run/prefix/$hive"
     cp "$template/$hive" "$run/prefix/$hive"
 done
-if [ "${QORV_WINE_DISPLAY:-}" = none ]; then
-    printf '\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' >>"$run/prefix/user.reg"
-fi
 mkdir "$run/home" "$run/tmp"
+# Without a display, Wine's X11 driver cannot make even a hidden window, and JUCE's message loop lives in one.
+if [ -z "${DISPLAY:-}" ]; then
+    printf '\n[Software\\\\Wine\\\\Drivers] 0\n"Graphics"="null"\n' >>"$run/prefix/user.reg"
+fi
 
 status=0
 HOME="$run/home" TMPDIR="$run/tmp" WINEPREFIX="$run/prefix" wine "$@" || status=$?

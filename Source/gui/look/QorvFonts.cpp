@@ -16,17 +16,39 @@ public:
     Typefaces() = default;
     ~Typefaces() override { clearSingletonInstance(); }
 
-    juce::Typeface::Ptr monoBold = load(QorvFontData::DejaVuSansMonoBold_ttf, QorvFontData::DejaVuSansMonoBold_ttfSize);
-    juce::Typeface::Ptr sans = load(QorvFontData::DejaVuSans_ttf, QorvFontData::DejaVuSans_ttfSize);
-    juce::Typeface::Ptr sansBold = load(QorvFontData::DejaVuSansBold_ttf, QorvFontData::DejaVuSansBold_ttfSize);
+#if JUCE_WINDOWS
+private:
+    // Before the faces, which are made after their registrations.
+    juce::ReferenceCountedArray<juce::Typeface> registrations;
+
+public:
+#endif
+    juce::Typeface::Ptr monoBold = load(QorvFontData::DejaVuSansMonoBold_ttf, QorvFontData::DejaVuSansMonoBold_ttfSize,
+                                        "DejaVu Sans Mono", "Bold");
+    juce::Typeface::Ptr sans =
+        load(QorvFontData::DejaVuSans_ttf, QorvFontData::DejaVuSans_ttfSize, "DejaVu Sans", "Regular");
+    juce::Typeface::Ptr sansBold =
+        load(QorvFontData::DejaVuSansBold_ttf, QorvFontData::DejaVuSansBold_ttfSize, "DejaVu Sans", "Bold");
 
     JUCE_DECLARE_SINGLETON(Typefaces, false)
 
 private:
-    static juce::Typeface::Ptr load(const char* data, int size)
+#if JUCE_WINDOWS
+    // JUCE draws text through GDI here (its MinGW build has no DirectWrite). A typeface made from a file's bytes
+    // takes the file's full name ("DejaVu Sans Mono Bold") for its family and has GDI look that up at normal weight:
+    // neither the name nor the style would be the face's. The bytes only register the face with this process (for
+    // as long as that typeface lives); the face is then asked for by its family and style, as Windows lists it.
+    juce::Typeface::Ptr load(const char* data, int size, const char* family, const char* style)
+    {
+        registrations.add(juce::Typeface::createSystemTypefaceFor(data, (size_t)size));
+        return juce::Typeface::createSystemTypefaceFor(juce::Font(family, style, 12.0f));
+    }
+#else
+    static juce::Typeface::Ptr load(const char* data, int size, const char*, const char*)
     {
         return juce::Typeface::createSystemTypefaceFor(data, (size_t)size);
     }
+#endif
 
     JUCE_DECLARE_NON_COPYABLE(Typefaces)
 };

@@ -1,3 +1,4 @@
+#include "support/PlatformTestHelpers.h"
 #include "support/PresetTestHelpers.h"
 #include "support/SettingsTestHelpers.h"
 #include "support/TestHelpers.h"
@@ -244,6 +245,7 @@ TEST_F(MidiLearn, BindingsPersistAcrossInstancesAndLoadingDoesNotRewrite)
 
 TEST_F(MidiLearn, BindingsLeftInTheHomeFolderByEarlierVersionsAreTakenOverOnce)
 {
+    QORV_LINUX_ONLY("earlier versions kept the file in the home folder there; on Windows always where it is now");
     const auto earlier = juce::File("~/OBRELL Audio/QORV/QORV.settings");
     {
         juce::PropertiesFile::Options options;

@@ -1,3 +1,5 @@
+#include "support/EnvironmentTestHelpers.h"
+#include "support/PlatformTestHelpers.h"
 #include "support/TestHelpers.h"
 
 #include "engine/synth/QorvVoice.h"
@@ -102,7 +104,7 @@ TEST(UserFolders, DocumentsFolderIsNeverTheRoot)
     const auto original = juce::SystemStats::getEnvironmentVariable("HOME", {});
     for (const char* home : {"", "/"})
     {
-        setenv("HOME", home, 1);
+        const QorvTest::ScopedEnvironmentVariable scopedHome("HOME", home);
         const auto documents = Qorv::getUserDocumentsFolder();
         EXPECT_FALSE(documents.getFullPathName().isEmpty()) << home;
         EXPECT_NE(documents, juce::File("/")) << home;
@@ -111,8 +113,10 @@ TEST(UserFolders, DocumentsFolderIsNeverTheRoot)
                   juce::File("/"))
             << home;
     }
-    setenv("HOME", original.toRawUTF8(), 1);
-    EXPECT_EQ(Qorv::getUserDocumentsFolder().getParentDirectory().getFullPathName(), original);
+    if (QorvTest::onWindows) // the shell's folder, which the framework asks for too
+        EXPECT_EQ(Qorv::getUserDocumentsFolder(), juce::File::getSpecialLocation(juce::File::userDocumentsDirectory));
+    else
+        EXPECT_EQ(Qorv::getUserDocumentsFolder().getParentDirectory().getFullPathName(), original);
 }
 
 TEST(UserFolders, AssetsDirectoryIsAFixedAbsolutePath)

@@ -1,5 +1,7 @@
 #include "support/EnvironmentTestHelpers.h"
+#include "support/PlatformTestHelpers.h"
 #include "support/SettingsTestHelpers.h"
+#include "support/TempFolder.h"
 
 #include "core/settings/SettingsFile.h"
 #include "core/settings/SettingsTakeOver.h"
@@ -63,7 +65,10 @@ TEST(SettingsFile, AValueLandsInTheFileOfThatNameAndPlace)
     const auto absolute = juce::File("~/elsewhere/config").getFullPathName();
     const std::vector<std::pair<const char*, juce::File>> cases{
         {nullptr, QorvTest::expectedSettingsFile()},
-        {absolute.toRawUTF8(), juce::File(absolute).getChildFile("OBRELL Audio/QORV/QORV.settings")},
+        // XDG's folders mean nothing to Windows.
+        {absolute.toRawUTF8(), QorvTest::onWindows
+                                   ? QorvTest::expectedSettingsFile()
+                                   : juce::File(absolute).getChildFile("OBRELL Audio/QORV/QORV.settings")},
     };
     for (const auto& [configHome, file] : cases)
     {
@@ -111,8 +116,9 @@ TEST(SettingsFile, AFileAtTheEarlierPlaceIsTakenOverOnlyWhileThereIsNone)
         {"no file at all", Earlier::none, false, false, {}},
     };
 
-    const auto earlier = juce::File("~/earlier/QORV.settings");
-    const auto present = juce::File("~/present/QORV.settings");
+    const QorvTest::TempFolder temp;
+    const auto earlier = temp.file("earlier/QORV.settings");
+    const auto present = temp.file("present/QORV.settings");
     for (const auto& c : cases)
     {
         earlier.getParentDirectory().deleteRecursively();
@@ -150,6 +156,7 @@ TEST(SettingsFile, AFileAtTheEarlierPlaceIsTakenOverOnlyWhileThereIsNone)
 // the first of them only: the call at the top of this test, or one in a test that ran before it in this process.
 TEST(SettingsFile, OnlyTheFirstUseInAProcessTakesTheEarlierFileOver)
 {
+    QORV_LINUX_ONLY("earlier versions kept the file in the home folder there; on Windows always where it is now");
     getSettingsFileOptions();
     const auto earlier = juce::File("~/OBRELL Audio/QORV/QORV.settings");
     const auto present = QorvTest::expectedSettingsFile();

@@ -1,3 +1,4 @@
+#include "support/PlatformTestHelpers.h"
 #include "support/TestHelpers.h"
 #include "support/WavetableTestFixtures.h"
 
@@ -149,6 +150,13 @@ TEST(WavetableBank, FilesDifferingOnlyInCaseKeepAFixedOrder)
     temp.write("Pad.wav", makeMonoWav(sine(1024)));
 
     const auto files = WavetableBank::findWavetableFiles(temp.dir);
+    if (QorvTest::fileNamesIgnoreCase(temp.dir))
+    {
+        // Windows: the three names are one file, listed once (under whichever of them the last write left).
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(files[0].getFileName().equalsIgnoreCase("pad.wav")) << files[0].getFileName();
+        return;
+    }
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(files[0].getFileName(), "PAD.wav");
     EXPECT_EQ(files[1].getFileName(), "Pad.wav");
@@ -157,6 +165,7 @@ TEST(WavetableBank, FilesDifferingOnlyInCaseKeepAFixedOrder)
 
 TEST(WavetableBank, SymlinkCyclesAreNotFollowed)
 {
+    QORV_LINUX_ONLY("a symbolic link takes a privilege on Windows, and Wine 8 makes none");
     TempFolder temp;
     temp.write("one.wt", makeWt(64, {sine(64)}));
     temp.write("sub/two.wt", makeWt(64, {sine(64)}));

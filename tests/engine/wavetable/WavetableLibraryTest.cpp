@@ -1,3 +1,4 @@
+#include "support/PlatformTestHelpers.h"
 #include "support/RenderingThread.h"
 #include "support/TestHelpers.h"
 #include "support/WavetableTestFixtures.h"
@@ -287,6 +288,7 @@ Tables take(const juce::File& file, size_t budget)
 // first export: a file system keeps the time to the nanosecond, and an editor may save twice within one second.
 TEST(WavetableLibrary, ARewriteIsSeenHoweverCloseItsModificationTime)
 {
+    QORV_LINUX_ONLY("MinGW's std::filesystem reads and sets a file's time in whole seconds on Windows");
     using namespace std::chrono_literals;
     struct Case
     {

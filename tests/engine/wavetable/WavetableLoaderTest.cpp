@@ -1,3 +1,4 @@
+#include "support/PlatformTestHelpers.h"
 #include "support/WavetableTestFixtures.h"
 
 #include "engine/wavetable/SurgeWtReader.h"
@@ -9,23 +10,7 @@
 
 #include <filesystem>
 #include <limits>
-
-#include <sys/stat.h>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QORV_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QORV_TEST_ASAN 1
-#endif
-#if !defined(QORV_TEST_ASAN)
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <fstream>
-#endif
+#include <optional>
 
 namespace
 {
@@ -218,10 +203,11 @@ TEST(WavetableLoader, FileErrorsNameThePath)
     EXPECT_EQ(error, "File is too large to be a wavetable: " + huge.getFullPathName());
 
     // A named pipe would block a reader forever.
-    const auto fifo = temp.dir.getChildFile("pipe.wav");
-    ASSERT_EQ(mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    EXPECT_EQ(WavetableLoader::loadFromFile(fifo, &error), nullptr);
-    EXPECT_EQ(error, "Not a regular file: " + fifo.getFullPathName());
+    if (const auto fifo = temp.dir.getChildFile("pipe.wav"); QorvTest::makeFifo(fifo))
+    {
+        EXPECT_EQ(WavetableLoader::loadFromFile(fifo, &error), nullptr);
+        EXPECT_EQ(error, "Not a regular file: " + fifo.getFullPathName());
+    }
 
     const auto tiny = temp.write("tiny.wt", text("vawt"));
     EXPECT_EQ(WavetableLoader::loadFromFile(tiny, &error), nullptr);
@@ -458,17 +444,7 @@ TEST(WavetableLoader, SurvivesTruncatedAndMutatedFiles)
         {"vital three", makeVital({sine(128, 1), sine(128, 2), sine(128, 3)}), "vitaltable"},
     };
 
-#if !defined(QORV_TEST_ASAN)
-    rlimit original{};
-    getrlimit(RLIMIT_AS, &original);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    rlimit capped = original;
-    capped.rlim_cur = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (rlim_t)(768u << 20);
-    if (original.rlim_cur != RLIM_INFINITY && original.rlim_cur < capped.rlim_cur)
-        capped.rlim_cur = original.rlim_cur;
-    setrlimit(RLIMIT_AS, &capped);
-#endif
+    std::optional<QorvTest::ScopedAddressSpaceCap> cap(std::in_place, 768u << 20);
 
     juce::Random random(20240611);
     int loadedCount = 0, rejectedCount = 0;
@@ -536,9 +512,7 @@ TEST(WavetableLoader, SurvivesTruncatedAndMutatedFiles)
         }
     }
 
-#if !defined(QORV_TEST_ASAN)
-    setrlimit(RLIMIT_AS, &original);
-#endif
+    cap.reset();
     EXPECT_GT(loadedCount, 0);
     EXPECT_GT(rejectedCount, 0);
 }

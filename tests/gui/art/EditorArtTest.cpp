@@ -115,7 +115,9 @@ TEST(EditorArt, FolderIsCheckedByExactFileNames)
     ASSERT_TRUE(writePictures(artwork().pictures, temp.dir, error)) << error;
     EXPECT_EQ(joined(checkFolder(temp.dir)), "");
 
-    ASSERT_TRUE(temp.dir.getChildFile("osc1WtBG.png").moveFileTo(temp.dir.getChildFile("osc1wtbg.png")));
+    // By way of another name: where names ignore case (Windows) the target would be the file itself.
+    ASSERT_TRUE(temp.dir.getChildFile("osc1WtBG.png").moveFileTo(temp.dir.getChildFile("renamed")));
+    ASSERT_TRUE(temp.dir.getChildFile("renamed").moveFileTo(temp.dir.getChildFile("osc1wtbg.png")));
     const auto errors = joined(checkFolder(temp.dir));
     EXPECT_TRUE(errors.contains("osc1WtBG.png is not in")) << errors;
     EXPECT_TRUE(errors.contains("osc1wtbg.png")) << errors;

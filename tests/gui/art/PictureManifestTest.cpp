@@ -1,3 +1,4 @@
+#include "support/PlatformTestHelpers.h"
 #include "support/TempFolder.h"
 #include "support/WidgetTestHelpers.h"
 
@@ -205,16 +206,33 @@ TEST(PictureManifest, AMissingFolderOrPictureIsNamedAsMissing)
 // would still vouch for pictures it did not write.
 TEST(PictureManifest, AWriteStoppedHalfWayLeavesNoRecord)
 {
-    const CopiedAssets assets;
-    const std::map<juce::String, juce::MemoryBlock> files{{"background_fx.png", assets.bytesOf("background_fx.png")},
-                                                          {"slider_thumb.png", assets.bytesOf("slider_thumb.png")}};
-    // A folder with something in it, where a picture should go, cannot be written over.
-    ASSERT_TRUE(assets.temp.file("slider_thumb.png").deleteFile());
-    assets.temp.write("slider_thumb.png/in the way", juce::String("x"));
+    struct Obstacle
+    {
+        const char* what;
+        const char* writtenAs; // the name the second picture is written under
+        const char* blocker;   // a file written first, that the write cannot pass
+        bool linuxOnly;
+    };
+    // Wine's ReplaceFile moves a folder that stands where the file goes aside and succeeds; Windows refuses, as Linux.
+    for (const auto& obstacle :
+         {Obstacle{"a folder with something in it where the picture goes", "slider_thumb.png",
+                   "slider_thumb.png/in the way", QorvTest::onWindows},
+          Obstacle{"a file where the picture's folder goes", "in the way/slider_thumb.png", "in the way", false}})
+    {
+        if (obstacle.linuxOnly)
+            continue;
+        SCOPED_TRACE(obstacle.what);
+        const CopiedAssets assets;
+        const std::map<juce::String, juce::MemoryBlock> files{
+            {"background_fx.png", assets.bytesOf("background_fx.png")},
+            {obstacle.writtenAs, assets.bytesOf("slider_thumb.png")}};
+        ASSERT_TRUE(assets.temp.file("slider_thumb.png").deleteFile());
+        assets.temp.write(obstacle.blocker, juce::String("x"));
 
-    juce::String error;
-    EXPECT_FALSE(writeRecordedFiles(files, assets.temp.dir, error));
-    EXPECT_TRUE(error.contains("slider_thumb.png")) << error;
-    EXPECT_FALSE(assets.temp.file(pictureManifestFile).exists());
-    EXPECT_TRUE(loadVerifiedPictures(assets.temp.dir).pictures.empty());
+        juce::String error;
+        EXPECT_FALSE(writeRecordedFiles(files, assets.temp.dir, error));
+        EXPECT_TRUE(error.contains("slider_thumb.png")) << error;
+        EXPECT_FALSE(assets.temp.file(pictureManifestFile).exists());
+        EXPECT_TRUE(loadVerifiedPictures(assets.temp.dir).pictures.empty());
+    }
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+// The test seams where Linux and Windows differ. A test that holds on Linux only starts with
+// QORV_LINUX_ONLY("why"): on Windows it is skipped with that reason (GoogleTest's skip, from the test itself).
+#if JUCE_WINDOWS
+#define QORV_LINUX_ONLY(reason) GTEST_SKIP() << "Linux only: " << reason
+#else
+#define QORV_LINUX_ONLY(reason) static_cast<void>(0)
+#endif
+
+namespace QorvTest
+{
+// For the few tests whose expectation itself is the platform's: the XDG folders and $HOME mean nothing to Windows.
+#if JUCE_WINDOWS
+inline constexpr bool onWindows = true;
+#else
+inline constexpr bool onWindows = false;
+#endif
+
+// Whether the file system that holds the folder takes two names differing only in letter case for one file
+// (Windows), found by trying.
+bool fileNamesIgnoreCase(const juce::File& folder);
+
+// A named pipe at the path. False where the file system has none (Windows); throws where it has them but the pipe
+// cannot be made, so a test never passes without the file it meant to try.
+bool makeFifo(const juce::File& path);
+
+// A link at the path to a device that reads endless zeros; false (Windows) and throws as makeFifo.
+bool makeLinkToEndlessDevice(const juce::File& path);
+
+// The bytes the C library's heap has handed out and not taken back.
+std::size_t heapBytesInUse();
+
+// Ends this process with a failure after the given time, so that a child process that hangs fails instead of
+// stalling the suite.
+void endProcessAfterSeconds(int seconds);
+
+// Caps the process's address space at what it uses now plus headroomBytes while it lives, so that a reader that
+// believes a huge size in a file meets a failed allocation (as on a machine without that much memory) rather than
+// succeeding slowly. Linux only: Windows has no such limit on a process of its own (a job's memory limit is for
+// processes it starts), and under the address sanitizer the shadow memory needs far more.
+class ScopedAddressSpaceCap
+{
+public:
+    explicit ScopedAddressSpaceCap(std::size_t headroomBytes);
+    ~ScopedAddressSpaceCap();
+    ScopedAddressSpaceCap(const ScopedAddressSpaceCap&) = delete;
+    ScopedAddressSpaceCap& operator=(const ScopedAddressSpaceCap&) = delete;
+
+private:
+    bool capped = false;
+    unsigned long long originalLimit = 0;
+};
+} // namespace QorvTest
