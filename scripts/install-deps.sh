@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that QORV needs to build, test and run. Safe to run again.
+# Installs the Debian 12 packages that QORV needs to build, test and run, and any further packages named as arguments
+# (scripts/windows.sh names the Windows build's). Safe to run again.
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
     ardour
     clang libclang-rt-14-dev llvm
     xvfb xauth imagemagick xdotool
+    "$@"
 )
 
 missing=()

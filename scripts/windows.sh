@@ -18,21 +18,9 @@ triple=x86_64-w64-mingw32
 cache="${QORV_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qorv-windows}"
 
 # --- packages ------------------------------------------------------------------------------------------------------
-bash scripts/install-deps.sh
-packages=(
-    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+bash scripts/install-deps.sh \
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev \
     wine wine64 dpkg-dev googletest
-)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=""
-    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-    $sudo_cmd apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
-fi
 
 # --- libraries cross-built from Debian's source packages ---------------------------------------------------------
 # The release's own versions (the "/bookworm" suite), so a second run gets the same sources. apt reads a source list

@@ -39,17 +39,10 @@ if [ "$(count "$build_assets")" != 0 ] || [ "$(count "$gone")" != 1 ]; then
     fail "could not hide the build's assets path"
 fi
 
-# Drawn means: each of the five commonest colours of the main background covers at least half as many pixels on the
-# screen as in the picture. The missing-picture message leaves the editor black, so none of them shows then.
+# Drawn means what tests/support/picture-drawn.pl says: the main background's commonest colours show on the screen.
 stream -map rgb -storage-type char "$prefix/share/qorv/background_main.png" "$work/picture.rgb" ||
     fail "cannot read the installed background picture"
-cat >"$work/drawn.pl" <<'PERL'
-sub slurp { local $/; open my $f, '<:raw', shift or die "$!"; <$f> }
-sub histogram { my %h; $h{$_}++ for unpack('(a3)*', shift); \%h }
-my ($picture, $screen) = map { histogram(slurp($_)) } @ARGV;
-my @common = (sort { $picture->{$b} <=> $picture->{$a} } keys %$picture)[0 .. 4];
-exit((grep { ($screen->{$_} // 0) * 2 < $picture->{$_} } @common) ? 1 : 0);
-PERL
+cp "$(dirname "$0")/support/picture-drawn.pl" "$work/drawn.pl" || fail "cannot copy picture-drawn.pl"
 
 home="$work/home"
 mkdir -p "$home"

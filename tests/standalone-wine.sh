@@ -41,19 +41,13 @@ if [ "$(count "$build_assets")" != 0 ] || [ "$(count "$gone")" != 1 ]; then
     fail "could not hide the build's assets path"
 fi
 
-# Drawn means: each of the five commonest colours of a page's background covers at least half as many pixels of the
-# editor's area on the screen as in the picture. A page that is not shown, or not drawn, leaves most of them out.
+# Drawn means what tests/support/picture-drawn.pl says: a page's background's commonest colours show in the editor's
+# area of the screen.
 for page in main fx; do
     stream -map rgb -storage-type char "$resources/background_$page.png" "$work/picture_$page.rgb" ||
         fail "cannot read background_$page.png"
 done
-cat >"$work/drawn.pl" <<'PERL'
-sub slurp { local $/; open my $f, '<:raw', shift or die "$!"; <$f> }
-sub histogram { my %h; $h{$_}++ for unpack('(a3)*', shift); \%h }
-my ($picture, $screen) = map { histogram(slurp($_)) } @ARGV;
-my @common = (sort { $picture->{$b} <=> $picture->{$a} } keys %$picture)[0 .. 4];
-exit((grep { ($screen->{$_} // 0) * 2 < $picture->{$_} } @common) ? 1 : 0);
-PERL
+cp "$(dirname "$0")/support/picture-drawn.pl" "$work/drawn.pl" || fail "cannot copy picture-drawn.pl"
 
 # A display number of its own (from 74 up, whichever is free first), at a size that holds the whole window.
 xvfb-run -a -n 74 -s "-screen 0 1600x1200x24" bash -c '
