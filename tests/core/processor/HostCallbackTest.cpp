@@ -536,8 +536,8 @@ TEST(HostCallbacks, ArdourHearsARestartAskedForDuringADelivery)
     EXPECT_EQ(restarts, 2);
 }
 
-// Ardour picks the next program of a burst on its own thread while a delivery runs (here from inside the restart it
-// hears): that program's restart and program list change reach it in a later delivery, in that order. Its change
+// Ardour picks the next program of a burst on its own thread while a delivery runs (here while it hears the
+// restart): that program's restart and program list change reach it in a later delivery, in that order. Its change
 // heard ahead of its restart would have Ardour count the program's values, read after it, as edits of the preset.
 TEST(HostCallbacks, AProgramArdourPicksDuringADeliveryIsAnnouncedBehindItsOwnRestart)
 {
@@ -546,10 +546,10 @@ TEST(HostCallbacks, AProgramArdourPicksDuringADeliveryIsAnnouncedBehindItsOwnRes
     c.host.onRestart = [&]
     {
         if (++restarts == 1)
-            c.host.call([&] { c.processor->setCurrentProgram(7); });
+            std::thread([&] { c.host.call([&] { c.processor->setCurrentProgram(7); }); }).join();
     };
     c.host.call([&] { c.processor->setCurrentProgram(5); });
-    QorvTest::pumpMessages();
+    failIfItHangs("the delivery during which Ardour picks a program", [] { QorvTest::pumpMessages(); });
     EXPECT_EQ(c.host.heard,
               juce::StringArray(valuesChanged, programListChange(5), valuesChanged, programListChange(7)));
     EXPECT_EQ(c.controller.values, programValues(7));
