@@ -11,15 +11,16 @@
 
 namespace
 {
-// Every run gets a fresh, empty home folder: the settings file and the documents folder live under it, so no test
-// sees the developer's own files or another run's leftovers.
+// Every run gets a fresh home folder, empty but for the temporary folder: the settings file and the documents folder
+// live under it, so no test sees the developer's own files or another run's leftovers.
 class FreshHome
 {
 public:
     explicit FreshHome(bool isDeathTestChild)
     {
         // A death test's child is this program run again; it ends through _exit, so a folder of its own would never
-        // be removed. It keeps the home it inherited from its parent, which removes it.
+        // be removed. It keeps the home it inherited from its parent, which removes it, and the temporary folder
+        // inside that home (below), so the test folders a child makes go with it too.
         if (isDeathTestChild)
             return;
 
@@ -27,6 +28,11 @@ public:
         QorvTest::setEnvironmentVariable("HOME", folder->dir.getFullPathName().toRawUTF8());
         QorvTest::setEnvironmentVariable("XDG_CONFIG_HOME", nullptr);
         QorvTest::setEnvironmentVariable("XDG_DOCUMENTS_DIR", nullptr);
+        // Whatever the process, or a library in it, leaves in the temporary folder (the sound libraries make a
+        // runtime folder there when the session names none; death tests' children never reach their clean-up) is
+        // removed with the home.
+        if (const auto temp = folder->dir.getChildFile("tmp"); temp.createDirectory())
+            QorvTest::setEnvironmentVariable("TMPDIR", temp.getFullPathName().toRawUTF8());
     }
 
 private:

@@ -9,6 +9,10 @@ build_assets="$3"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
+# What the program and the libraries in it leave in the temporary folder goes with the test's own folder: the sound
+# libraries make a runtime folder there when the session names none.
+export TMPDIR="$work/tmp"
+mkdir "$TMPDIR"
 
 fail() {
     echo "$*"

@@ -7,6 +7,10 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home"
 unset XDG_CONFIG_HOME # the settings file goes under it; keep it in the fresh home
+# What the program and the libraries in it leave in the temporary folder goes with the test's own folder: the sound
+# libraries make a runtime folder there when the session names none.
+export TMPDIR="$home/tmp"
+mkdir "$TMPDIR"
 
 HOME="$home" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
     "$0" & pid=$!

@@ -1,4 +1,5 @@
 #include "gui/EditorTestSupport.h"
+#include "support/PlatformTestHelpers.h"
 #include "support/PresetTestHelpers.h"
 
 #include "foundation/UserFolders.h"
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <future>
 #include <map>
 #include <set>
 #include <thread>
@@ -81,6 +85,15 @@ juce::Image paintEditorOnly(QORVAudioProcessorEditor& editor)
     editor.paint(g);
     return image;
 }
+
+// What the editor writes to the log (stderr in a host) while it opens.
+struct LogRecorder : juce::Logger
+{
+    LogRecorder() { juce::Logger::setCurrentLogger(this); }
+    ~LogRecorder() override { juce::Logger::setCurrentLogger(nullptr); }
+    void logMessage(const juce::String& message) override { text << message << "\n"; }
+    juce::String text;
+};
 } // namespace
 
 TEST_F(EditorFixture, EveryWidgetMatchesTheDesignSheet)
@@ -333,15 +346,6 @@ TEST(EditorAssets, AMissingOrDamagedPictureIsLeftOutNamedAndTheRestDrawn)
         EXPECT_GT(rightmost - leftmost, 250);
     };
 
-    // What the editor writes to the log (stderr in a host) while it opens.
-    struct LogRecorder : juce::Logger
-    {
-        LogRecorder() { juce::Logger::setCurrentLogger(this); }
-        ~LogRecorder() override { juce::Logger::setCurrentLogger(nullptr); }
-        void logMessage(const juce::String& message) override { text << message << "\n"; }
-        juce::String text;
-    };
-
     // A picture missing, or damaged in any way that reaches JUCE's PNG reader on Debian (which crashes the process on
     // libpng's error path), opens the editor without it, named in the log.
     const auto cut = [](const juce::MemoryBlock& b) { return juce::MemoryBlock(b.getData(), b.getSize() / 2); };
@@ -416,6 +420,65 @@ TEST(EditorAssets, AMissingOrDamagedPictureIsLeftOutNamedAndTheRestDrawn)
     }
 }
 
+// A record that vouches for an empty picture would let a named pipe in its place through every check to a read, and
+// opening a pipe waits for a writer: the editor, and the host with it, would never open. No entry that small counts.
+TEST(EditorAssets, APictureRecordedAsEmptyIsNeverOpenedSoAPipeInItsPlaceCannotHoldTheEditor)
+{
+    QORV_LINUX_ONLY("a named pipe on Windows is no file in a folder, so none can stand in a picture's place");
+    const char* const piped = "knob_indicator.png";
+    TempFolder folder;
+    const auto assets = Qorv::getAssetsDirectory();
+    for (const auto* name : Qorv::Art::pictureFiles)
+    {
+        if (juce::String(name) == piped)
+            continue;
+        ASSERT_TRUE(assets.getChildFile(name).copyFileTo(folder.file(name))) << name;
+    }
+    const auto pipe = folder.file(piped);
+    ASSERT_TRUE(QorvTest::makeFifo(pipe));
+
+    // The record says the picture is empty, with the digest of no bytes: a pipe matches both.
+    const auto record = juce::parseXML(assets.getChildFile(Qorv::Art::pictureManifestFile));
+    ASSERT_NE(record, nullptr);
+    auto* entry = record->getChildByAttribute("file", piped);
+    ASSERT_NE(entry, nullptr);
+    entry->setAttribute("bytes", 0);
+    entry->setAttribute("sha256", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    ASSERT_TRUE(record->writeTo(folder.file(Qorv::Art::pictureManifestFile)));
+
+    // Should the editor open the pipe, the watchdog plays the writer it waits for after a generous limit, so that the
+    // test fails here, naming the cause, and cleans up, rather than holding the suite until its time-out. The byte it
+    // writes is more than the record allows, so that no empty read reaches the PNG reader, which crashes on one.
+    std::promise<void> opened;
+    auto hasOpened = opened.get_future();
+    std::atomic<bool> hadToWrite{false};
+    std::thread watchdog(
+        [&]
+        {
+            if (hasOpened.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+                return;
+            hadToWrite = true;
+            std::fprintf(stderr, "FAILED: the editor has not opened after 30 s: it waits on the named pipe %s\n",
+                         piped);
+            do
+                QorvTest::writeByteToFifo(pipe);
+            while (hasOpened.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready);
+        });
+    QORVAudioProcessor processor;
+    LogRecorder log;
+    QORVAudioProcessorEditor editor(processor, folder.dir);
+    opened.set_value();
+    watchdog.join();
+
+    EXPECT_FALSE(hadToWrite) << "the editor opened the named pipe in place of " << piped
+                             << " and waited for a writer for 30 s";
+    for (const auto* name : Qorv::Art::pictureFiles)
+        EXPECT_EQ(log.text.contains(name), juce::String(name) == piped) << name << " in " << log.text;
+    const auto main = builtPicture("background_main.png");
+    ASSERT_TRUE(main.isValid());
+    const auto image = paintEditorOnly(editor);
+    EXPECT_EQ(differingPixels(image, image.getBounds(), main, {}), 0);
+}
 TEST_F(EditorFixture, ARightClickOnAnyWidgetChangesNothingAndReachesTheEditorsMenu)
 {
     editor.reset();

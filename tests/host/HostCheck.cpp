@@ -5,9 +5,10 @@
 // Two loops of many instances check that the host keeps its values and survives: --values-loop <seed> <rounds>
 // sets values right after program changes and restores states on the host's message thread; --worker-loop <seed>
 // <cycles> drives instances from a worker thread while the main thread runs the message loop, as plug-in
-// validators do; each fails when fewer rounds or cycles ran their checks than asked. Every mode fails when the host's
-// own JUCE logged an assertion, --assert-on-purpose too: it makes the host's JUCE assert once, so that it fails
-// only while the assertion log hears the host.
+// validators do; each fails when fewer rounds or cycles ran their checks than asked, --stop-half-way after either
+// too: it stops the loop half way on purpose, so that it fails only while that count works. Every mode fails when the
+// host's own JUCE logged an assertion, --assert-on-purpose too: it makes the host's JUCE assert once, so that it
+// fails only while the assertion log hears the host.
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -48,6 +49,9 @@ void check(bool condition, const juce::String& what)
         std::cout << "FAILED: " << what << std::endl;
     }
 }
+// The round or cycle at which a loop stops on purpose (--stop-half-way); none otherwise.
+int stopOnPurposeAt = -1;
+
 // What the loops were doing last, for the word a crash leaves: the process ends without one otherwise.
 std::atomic<const char*> lastStep{"running the checks"};
 
@@ -522,7 +526,7 @@ int checkHostValuesHoldOverProgramsAndRestores(juce::AudioPluginFormat& format,
     juce::Random random(seed);
     LostValues lost;
     int roundsWithLosses = 0, completed = 0;
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < rounds && round != stopOnPurposeAt; ++round)
     {
         const int comparedBefore = lost.compared;
         lastStep = "creating an instance";
@@ -605,7 +609,7 @@ int workerCycles(juce::AudioPluginFormat& format, const juce::PluginDescription&
 {
     juce::Random random(seed);
     int mismatches = 0, moved = 0, completed = 0;
-    for (int cycle = 0; cycle < cycles; ++cycle)
+    for (int cycle = 0; cycle < cycles && cycle != stopOnPurposeAt; ++cycle)
     {
         const int movedBefore = moved;
         lastStep = "creating an instance for the worker thread";
@@ -871,18 +875,22 @@ int main(int argc, char** argv)
 {
     const juce::String mode = argc > 2 ? juce::String(argv[2]) : juce::String();
     const bool loop = mode == "--values-loop" || mode == "--worker-loop";
-    const int seed = loop && argc == 5 ? juce::String(argv[3]).getIntValue() : 0;
-    const int count = loop && argc == 5 ? juce::String(argv[4]).getIntValue() : 0;
+    const int seed = loop && argc >= 5 ? juce::String(argv[3]).getIntValue() : 0;
+    const bool stopHalfWay = loop && argc == 6 && juce::String(argv[5]) == "--stop-half-way";
+    const int count = loop && (argc == 5 || stopHalfWay) ? juce::String(argv[4]).getIntValue() : 0;
     if (argc < 2 ||
         (mode.isNotEmpty() && mode != "--restore-exact" && mode != "--programs" && mode != "--assert-on-purpose" &&
          !loop) ||
-        (loop && (argc != 5 || count < 1)))
+        (loop && ((argc != 5 && !stopHalfWay) || count < 1)))
     {
         std::cout << "usage: qorv_vst3_host_check <path to QORV.vst3> [--restore-exact | --programs |"
-                     " --values-loop <seed> <rounds> | --worker-loop <seed> <cycles> | --assert-on-purpose]"
+                     " --values-loop <seed> <rounds> [--stop-half-way] | --worker-loop <seed> <cycles>"
+                     " [--stop-half-way] | --assert-on-purpose]"
                   << std::endl;
         return 2;
     }
+    if (stopHalfWay)
+        stopOnPurposeAt = count / 2;
 
     for (const int signalNumber : {SIGSEGV, SIGABRT, SIGFPE, SIGILL})
         std::signal(signalNumber, sayWhereItCrashed);

@@ -9,6 +9,7 @@
 
 #include <thread>
 #else
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -39,6 +40,11 @@ bool fileNamesIgnoreCase(const juce::File& folder)
 
 #if JUCE_WINDOWS
 bool makeFifo(const juce::File&)
+{
+    return false;
+}
+
+bool writeByteToFifo(const juce::File&)
 {
     return false;
 }
@@ -86,6 +92,17 @@ bool makeFifo(const juce::File& path)
     if (::mkfifo(path.getFullPathName().toRawUTF8(), 0600) != 0)
         throw std::runtime_error("cannot make a named pipe at " + path.getFullPathName().toStdString());
     return true;
+}
+
+bool writeByteToFifo(const juce::File& path)
+{
+    // Without a reader, opening for writing without blocking fails at once rather than waiting for one.
+    const int fd = ::open(path.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, "x", 1) == 1;
+    ::close(fd);
+    return written;
 }
 
 bool makeLinkToEndlessDevice(const juce::File& path)

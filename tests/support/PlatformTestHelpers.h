@@ -29,6 +29,10 @@ bool fileNamesIgnoreCase(const juce::File& folder);
 // cannot be made, so a test never passes without the file it meant to try.
 bool makeFifo(const juce::File& path);
 
+// Writes one byte into the named pipe at the path, if a reader waits on it: what frees a reader stuck there. False
+// when none was written (no reader yet; always on Windows).
+bool writeByteToFifo(const juce::File& path);
+
 // A link at the path to a device that reads endless zeros; false (Windows) and throws as makeFifo.
 bool makeLinkToEndlessDevice(const juce::File& path);
 

@@ -135,13 +135,17 @@ private:
     {
         // Cleared first: a request that comes while this delivery runs is delivered again after it.
         posted = false;
-        if (const auto flags = pendingFlags.exchange(0); flags != 0)
-            withHost([flags](IComponentHandler& h) { return h.restartComponent(flags); });
+        // The program first, then the restarts: a program's restart is asked for before the program is announced, so
+        // the restarts taken after the program hold its own. Taken the other way round, a program the host picks
+        // meanwhile (Ardour, on another thread) could be announced here and its restart reach the host only in the
+        // next delivery, where the host would count the values it reads as edits of that program.
         Program program;
         {
             const std::lock_guard<std::mutex> guard(programMutex);
             std::swap(program, pendingProgram);
         }
+        if (const auto flags = pendingFlags.exchange(0); flags != 0)
+            withHost([flags](IComponentHandler& h) { return h.restartComponent(flags); });
         if (program.pending)
             withHost([&](IComponentHandler& h) { return notifyUnitHandler(h, program.listId, program.index); });
     }

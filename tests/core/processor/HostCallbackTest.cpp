@@ -536,6 +536,25 @@ TEST(HostCallbacks, ArdourHearsARestartAskedForDuringADelivery)
     EXPECT_EQ(restarts, 2);
 }
 
+// Ardour picks the next program of a burst on its own thread while a delivery runs (here while it hears the
+// restart): that program's restart and program list change reach it in a later delivery, in that order. Its change
+// heard ahead of its restart would have Ardour count the program's values, read after it, as edits of the preset.
+TEST(HostCallbacks, AProgramArdourPicksDuringADeliveryIsAnnouncedBehindItsOwnRestart)
+{
+    Ardour c;
+    int restarts = 0;
+    c.host.onRestart = [&]
+    {
+        if (++restarts == 1)
+            std::thread([&] { c.host.call([&] { c.processor->setCurrentProgram(7); }); }).join();
+    };
+    c.host.call([&] { c.processor->setCurrentProgram(5); });
+    failIfItHangs("the delivery during which Ardour picks a program", [] { QorvTest::pumpMessages(); });
+    EXPECT_EQ(c.host.heard,
+              juce::StringArray(valuesChanged, programListChange(5), valuesChanged, programListChange(7)));
+    EXPECT_EQ(c.controller.values, programValues(7));
+}
+
 // The wrapper answers a state the host restores (its stored preset) with a restart inside the host's call: Ardour
 // hears it after the call; other hosts inside it, as the wrapper makes it.
 TEST(HostCallbacks, TheWrappersRestartInsideAStateRestoreWaitsOnlyForArdour)
