@@ -1,6 +1,8 @@
 #include "support/PlatformTestHelpers.h"
 
+#include <cstdint>
 #include <stdexcept>
+#include <type_traits>
 
 #if JUCE_WINDOWS
 #include <windows.h>
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #endif
 
@@ -39,6 +42,37 @@ bool fileNamesIgnoreCase(const juce::File& folder)
 }
 
 #if JUCE_WINDOWS
+namespace
+{
+// FILETIME counts 100 ns ticks from 1601, beyond what nanoseconds hold: the times here count from 1970.
+constexpr std::int64_t ticksFrom1601To1970 = 116444736000000000;
+} // namespace
+
+std::chrono::nanoseconds modificationTime(const juce::File& file)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(file.getFullPathName().toWideCharPointer(), GetFileExInfoStandard, &data))
+        throw std::runtime_error("cannot read the time of " + file.getFullPathName().toStdString());
+    const auto ticks = ((std::uint64_t)data.ftLastWriteTime.dwHighDateTime << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return std::chrono::nanoseconds(((std::int64_t)ticks - ticksFrom1601To1970) * 100);
+}
+
+void setModificationTime(const juce::File& file, std::chrono::nanoseconds time)
+{
+    if (time.count() % 100 != 0)
+        throw std::invalid_argument("Windows keeps a file's time in 100 ns ticks");
+    const auto ticks = (std::uint64_t)(time.count() / 100 + ticksFrom1601To1970);
+    const FILETIME modified{(DWORD)ticks, (DWORD)(ticks >> 32)};
+    const auto handle =
+        CreateFileW(file.getFullPathName().toWideCharPointer(), FILE_WRITE_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool set = handle != INVALID_HANDLE_VALUE && SetFileTime(handle, nullptr, nullptr, &modified) != 0;
+    if (handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+    if (!set)
+        throw std::runtime_error("cannot set the time of " + file.getFullPathName().toStdString());
+}
+
 bool makeFifo(const juce::File&)
 {
     return false;
@@ -87,6 +121,27 @@ void endProcessAfterSeconds(int seconds)
 ScopedAddressSpaceCap::ScopedAddressSpaceCap(std::size_t) {}
 ScopedAddressSpaceCap::~ScopedAddressSpaceCap() = default;
 #else
+namespace
+{
+std::filesystem::path pathOf(const juce::File& file)
+{
+    return std::filesystem::u8path(file.getFullPathName().toStdString());
+}
+} // namespace
+
+std::chrono::nanoseconds modificationTime(const juce::File& file)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::filesystem::last_write_time(pathOf(file)).time_since_epoch());
+}
+
+void setModificationTime(const juce::File& file, std::chrono::nanoseconds time)
+{
+    using FileTime = std::filesystem::file_time_type;
+    static_assert(std::is_same_v<FileTime::duration, std::chrono::nanoseconds>, "a time would be rounded");
+    std::filesystem::last_write_time(pathOf(file), FileTime(time));
+}
+
 bool makeFifo(const juce::File& path)
 {
     if (::mkfifo(path.getFullPathName().toRawUTF8(), 0600) != 0)

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <cstddef>
 
 // The test seams where Linux and Windows differ. A test that holds on Linux only starts with
@@ -35,6 +36,14 @@ bool writeByteToFifo(const juce::File& path);
 
 // A link at the path to a device that reads endless zeros; false (Windows) and throws as makeFifo.
 bool makeLinkToEndlessDevice(const juce::File& path);
+
+// A file's modification time to the finest tick the platform keeps, from an epoch of the platform's own:
+// nanoseconds on Linux, 100 ns on Windows (where MinGW's std::filesystem reads and sets whole seconds).
+std::chrono::nanoseconds modificationTime(const juce::File& file);
+
+// Throws where the time cannot be kept exactly (between two ticks on Windows), so that a test never tries a time
+// other than the one it meant.
+void setModificationTime(const juce::File& file, std::chrono::nanoseconds time);
 
 // The bytes the C library's heap has handed out and not taken back.
 std::size_t heapBytesInUse();

@@ -1,10 +1,10 @@
 #include "engine/wavetable/WavetableLibrary.h"
 
 #include "engine/wavetable/WavetableLoader.h"
+#include "foundation/FileStamp.h"
 #include "foundation/ParallelJobs.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -19,34 +19,10 @@ namespace WavetableLibrary
 {
 namespace
 {
-// What tells that a file's content may have changed, without reading it.
-struct Stamp
-{
-    bool valid = false;
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type::rep modified = 0;
-
-    bool matches(const Stamp& other) const noexcept
-    {
-        return valid && other.valid && size == other.size && modified == other.modified;
-    }
-};
-
-Stamp stampOf(const juce::File& file)
-{
-    std::error_code sizeError, timeError;
-    const std::filesystem::path path(file.getFullPathName().toStdString());
-    const auto size = std::filesystem::file_size(path, sizeError);
-    const auto modified = std::filesystem::last_write_time(path, timeError);
-    if (sizeError || timeError)
-        return {};
-    return {true, size, modified.time_since_epoch().count()};
-}
-
 // What the library knows of one file, valid while its stamp matches the file.
 struct FileRecord
 {
-    Stamp stamp;
+    FileStamp stamp;
     bool loads = false;
     size_t bytes = 0; // of its table with the mip levels built
     std::weak_ptr<const Wavetable> table;
@@ -68,7 +44,7 @@ Records& records()
 void examine(const juce::File& file, FileRecord& record)
 {
     record = {};
-    record.stamp = stampOf(file);
+    record.stamp = fileStampOf(file);
     try
     {
         if (const auto table = WavetableLoader::readFile(file))
@@ -129,7 +105,7 @@ std::vector<std::shared_ptr<const Wavetable>> takeTables(const juce::Array<juce:
     for (int i = 0; i < numFiles; ++i)
     {
         record[(size_t)i] = &library.byPath[files[i].getFullPathName()];
-        known[(size_t)i] = record[(size_t)i]->stamp.matches(stampOf(files[i]));
+        known[(size_t)i] = record[(size_t)i]->stamp.matches(fileStampOf(files[i]));
     }
 
     // The same choice, file by file, as if every file were loaded in turn.

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <numeric>
 #include <thread>
@@ -22,7 +21,8 @@ namespace
 using Qorv::Wavetable;
 using Qorv::WavetableBank;
 using namespace WavetableFixtures;
-namespace fs = std::filesystem;
+using QorvTest::modificationTime;
+using QorvTest::setModificationTime;
 
 // The user wavetable folder of the test's home, emptied again at the end.
 class UserFolder
@@ -47,18 +47,13 @@ public:
     const juce::File folder;
 };
 
-fs::path pathOf(const juce::File& file)
-{
-    return fs::path(file.getFullPathName().toStdString());
-}
-
 // New content under the file's old modification time: what the library cannot tell from the old content without
 // reading the file.
 void rewriteKeepingTime(const juce::File& file, const juce::MemoryBlock& data)
 {
-    const auto modified = fs::last_write_time(pathOf(file));
+    const auto modified = modificationTime(file);
     file.replaceWithData(data.getData(), data.getSize());
-    fs::last_write_time(pathOf(file), modified);
+    setModificationTime(file, modified);
 }
 
 // One frame of 64 samples holding one sine of the given harmonic: tables that tell their file's content apart.
@@ -116,7 +111,7 @@ TEST(WavetableLibrary, FilesAddedRemovedOrChangedBetweenTwoProcessorsAreSeenByTh
     // Each change shows in one stamp only: the length, or the time with the length kept.
     rewriteKeepingTime(resized, makeWt(64, {sine(64, 6), sine(64, 6)}));
     rewriteKeepingTime(retimed, sineTable(7));
-    fs::last_write_time(pathOf(retimed), fs::last_write_time(pathOf(retimed)) + std::chrono::seconds(2));
+    setModificationTime(retimed, modificationTime(retimed) + std::chrono::seconds(2));
 
     QORVAudioProcessor second;
     const juce::StringArray names{"added", "kept", "resized", "retimed"};
@@ -230,6 +225,22 @@ TEST(WavetableLibrary, BanksFilledAtOnceOnTwoThreadsShareTheirTables)
     }
 }
 
+// A Windows user's documents may lie under C:\Users\José: files under a name beyond ASCII are shared all the same.
+TEST(WavetableLibrary, BanksShareTablesUnderAFolderNamedBeyondAscii)
+{
+    TempFolder temp;
+    const auto folder = temp.dir.getChildFile(juce::CharPointer_UTF8(u8"Josè-Ñ"));
+    ASSERT_TRUE(folder.createDirectory());
+    const auto file = folder.getChildFile(juce::CharPointer_UTF8(u8"Ñandú.wt"));
+    ASSERT_TRUE(file.replaceWithData(sineTable(3).getData(), sineTable(3).getSize()));
+
+    WavetableBank banks[2];
+    for (auto& bank : banks)
+        ASSERT_EQ(bank.loadFolder(folder), 1);
+    EXPECT_EQ(banks[0].getTable(0)->getName(), file.getFileNameWithoutExtension());
+    EXPECT_EQ(banks[1].getTable(0), banks[0].getTable(0));
+}
+
 // Files beyond the bank's room, skipped for the memory budget or failing, as when every file was loaded in turn.
 TEST(WavetableLibrary, TakesWhatLoadingEveryFileInTurnWouldTake)
 {
@@ -285,10 +296,10 @@ Tables take(const juce::File& file, size_t budget)
 }
 
 // A table exported again with the same length is told apart by its modification time alone, however close to the
-// first export: a file system keeps the time to the nanosecond, and an editor may save twice within one second.
+// first export: a file system keeps the time to the nanosecond (NTFS to 100 ns), and an editor may save twice within
+// one second.
 TEST(WavetableLibrary, ARewriteIsSeenHoweverCloseItsModificationTime)
 {
-    QORV_LINUX_ONLY("MinGW's std::filesystem reads and sets a file's time in whole seconds on Windows");
     using namespace std::chrono_literals;
     struct Case
     {
@@ -305,14 +316,14 @@ TEST(WavetableLibrary, ARewriteIsSeenHoweverCloseItsModificationTime)
     {
         SCOPED_TRACE(c.name);
         const auto file = temp.write(juce::String(c.name) + ".wt", sineTable(1));
-        const auto wholeSecond = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(pathOf(file))) - 10s;
-        fs::last_write_time(pathOf(file), wholeSecond + c.first);
+        const auto wholeSecond = std::chrono::floor<std::chrono::seconds>(modificationTime(file)) - 10s;
+        setModificationTime(file, wholeSecond + c.first);
         const auto held = take(file, WavetableBank::defaultUserTableBudget);
         ASSERT_EQ(held.size(), 1u);
 
         rewriteKeepingTime(file, sineTable(2));
-        fs::last_write_time(pathOf(file), wholeSecond + c.second);
-        ASSERT_EQ(fs::last_write_time(pathOf(file)), wholeSecond + c.second) << "the file system rounds the time";
+        setModificationTime(file, wholeSecond + c.second);
+        ASSERT_EQ(modificationTime(file), wholeSecond + c.second) << "the file system rounds the time";
 
         const auto again = take(file, WavetableBank::defaultUserTableBudget);
         ASSERT_EQ(again.size(), 1u);

@@ -198,7 +198,7 @@ TEST(WavetableLoader, FileErrorsNameThePath)
     // A file far larger than any wavetable is refused before it is read (sparse, so it costs no disk).
     const auto huge = temp.dir.getChildFile("huge.wav");
     huge.create();
-    std::filesystem::resize_file(huge.getFullPathName().toStdString(), 1ull << 33);
+    std::filesystem::resize_file(std::filesystem::u8path(huge.getFullPathName().toStdString()), 1ull << 33);
     EXPECT_EQ(WavetableLoader::loadFromFile(huge, &error), nullptr);
     EXPECT_EQ(error, "File is too large to be a wavetable: " + huge.getFullPathName());
 
