@@ -4,8 +4,8 @@
 #include "engine/wavetable/VitalTableReader.h"
 #include "engine/wavetable/WavReader.h"
 #include "engine/wavetable/WavetableReading.h"
+#include "foundation/RegularFile.h"
 
-#include <filesystem>
 #include <new>
 
 namespace Qorv
@@ -90,11 +90,8 @@ std::unique_ptr<Wavetable> WavetableLoader::readFile(const juce::File& file, juc
         return nullptr;
     }
 
-    // A named pipe or device in the folder would block the reader (and the processor's constructor) forever. The
-    // name goes as UTF-8: a plain narrow one would be read in Windows' ANSI code page, and miss every file under a
-    // folder such as C:\Users\José.
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(std::filesystem::u8path(path.toStdString()), ignored))
+    // A named pipe or device in the folder would block the reader (and the processor's constructor) forever.
+    if (!isRegularFile(file))
     {
         setError(error, "Not a regular file: " + path);
         return nullptr;
