@@ -110,7 +110,9 @@ bool writeRecordedFiles(const std::map<juce::String, juce::MemoryBlock>& files, 
     for (const auto& [name, data] : files)
     {
         const auto file = folder.getChildFile(name);
-        if (!file.replaceWithData(data.getData(), data.getSize()))
+        // Where the file's folder is not a folder, JUCE's write cannot even begin, and says so by asserting in a
+        // debug build: that case is told apart first.
+        if (!file.getParentDirectory().isDirectory() || !file.replaceWithData(data.getData(), data.getSize()))
         {
             error = "cannot write " + file.getFullPathName();
             return false;
