@@ -16,15 +16,18 @@ std::unique_ptr<Qorv::Wavetable> namedTable(const juce::String& name)
     return table;
 }
 
+const auto overlongName = juce::String::repeatedString("M", Qorv::WavetableNames::maxNameChars + 1);
+
 // The six generated tables, then "Aaa", "Mine" (6 and 7) and a second "Mine" (8), as a folder holding Aaa.wt,
-// Mine.wav and Mine.wt gives them.
+// Mine.wav and Mine.wt gives them; then two names that no name read back from a saved tree may select (9 and 10).
 const Qorv::WavetableBank& bank()
 {
     static const auto filled = []
     {
         auto b = std::make_unique<Qorv::WavetableBank>();
         b->addFactoryTables();
-        for (const auto* name : {"Aaa", "Mine", "Mine"})
+        for (const auto& name :
+             {juce::String("Aaa"), juce::String("Mine"), juce::String("Mine"), juce::String("Tab\tName"), overlongName})
             b->addTable(namedTable(name));
         return b;
     }();
@@ -45,7 +48,6 @@ juce::ValueTree tableParameter(const juce::String& id, const juce::var& value)
 // stored index; anything else leaves the stored value as it was written.
 TEST(WavetableNames, ATrustedNameInTheBankSelectsItsTableAndAnythingElseKeepsTheIndex)
 {
-    const auto longName = juce::String::repeatedString("M", Names::maxNameChars + 1);
     const struct
     {
         const char* what;
@@ -66,8 +68,8 @@ TEST(WavetableNames, ATrustedNameInTheBankSelectsItsTableAndAnythingElseKeepsThe
         {"a value beyond the tables", "64", "Mine", "64", "64"},
         {"a name without a value", juce::var(), "Mine", "0", juce::var()},
         {"no name: exactly as before", "6.25", juce::var(), juce::var(), "6.25"},
-        {"a name with a control character", "6", "Mine\n", "6", "6"},
-        {"an overlong name", "6", longName, "6", "6"},
+        {"a name with a control character, though the bank holds it", "6", "Tab\tName", "6", "6"},
+        {"an overlong name, though the bank holds it", "6", overlongName, "6", "6"},
         {"case matters, as in the bank's names", "6", "mine", "6", "6"},
     };
     for (const auto& c : cases)
@@ -126,7 +128,7 @@ TEST(WavetableNames, AWrittenTreeNamesTheSelectedTables)
         {0.0, juce::String("Saw Sweep"), 0},
         {7.0, juce::String("Mine"), 7},
         {6.4, juce::String("Aaa"), 6},
-        {8.5, std::nullopt, 0},
+        {10.5, std::nullopt, 0},
         {40.0, std::nullopt, 0},
     };
     for (const auto& c : cases)
