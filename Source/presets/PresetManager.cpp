@@ -270,13 +270,8 @@ const juce::String& PresetManager::getPresetCategory(int index) const
 juce::ValueTree PresetManager::readPresetFile(const juce::File& file) const
 {
     auto state = PresetFile::read(file);
-    if (state.isValid())
-    {
-        if (wavetableBank != nullptr)
-            WavetableNames::resolve(state, *wavetableBank);
-        else
-            WavetableNames::remove(state);
-    }
+    if (state.isValid() && wavetableBank != nullptr)
+        WavetableNames::resolve(state, *wavetableBank);
     return state;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/wavetable/WavetableBank.h"
 #include "presets/FactoryPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,6 +10,8 @@
 
 namespace Qorv
 {
+class WavetableBank;
+
 // The selectable presets ("INIT", the built-in sounds, then the files of the factory folder), the default state
 // that "INIT" restores, the current preset's index and shown name, and the user's preset files. Sound changes only
 // through the parameter tree, one parameter at a time with host notification.

@@ -56,6 +56,15 @@ std::optional<int> namedIndex(const juce::ValueTree& child, const WavetableBank&
             return index;
     return std::nullopt;
 }
+
+void removeNames(juce::ValueTree& state)
+{
+    for (auto child : state)
+    {
+        child.removeProperty(tableProperty, nullptr);
+        child.removeProperty(tableIndexProperty, nullptr);
+    }
+}
 } // namespace
 
 void write(juce::ValueTree& state, const WavetableBank& bank)
@@ -83,16 +92,7 @@ void resolve(juce::ValueTree& state, const WavetableBank& bank)
         if (isTableParameter(child))
             if (const auto index = namedIndex(child, bank); index && index != storedIndex(child))
                 child.setProperty(valueProperty, *index, nullptr);
-    remove(state);
-}
-
-void remove(juce::ValueTree& state)
-{
-    for (auto child : state)
-    {
-        child.removeProperty(tableProperty, nullptr);
-        child.removeProperty(tableIndexProperty, nullptr);
-    }
+    removeNames(state);
 }
 } // namespace WavetableNames
 } // namespace Qorv

@@ -30,8 +30,5 @@ void write(juce::ValueTree& state, const WavetableBank& bank);
 // name). A name the bank does not hold leaves the stored index. Then the attributes are removed from every child, so
 // that they never reach the parameter tree, whose copies would carry them on, stale, into later saves.
 void resolve(juce::ValueTree& state, const WavetableBank& bank);
-
-// Only the removal, for a reader without a bank.
-void remove(juce::ValueTree& state);
 } // namespace WavetableNames
 } // namespace Qorv
