@@ -296,6 +296,9 @@ TEST(PluginState, ThePresetNameTravelsWithTheStateAndOlderStatesKeepTheShownName
         {"a state from before names were kept",
          blobFromText("<QORV><PARAM id=\"filter_cutoff\" value=\"640\"/></QORV>"), "<as before>", 5},
         {"an overlong name", blobFromText("<QORV presetName=\"" + longName + "\"/>"), longName.substring(0, 256), 0},
+        {"a name with control characters",
+         blobFromText("<QORV presetName=\"My&#10;Pad&#x85;\"><PARAM id=\"filter_cutoff\" value=\"640\"/></QORV>"),
+         "MyPad", 0},
     };
     for (const auto& c : cases)
     {
