@@ -27,8 +27,9 @@ void write(juce::ValueTree& state, const WavetableBank& bank);
 
 // Before a read tree is applied: a table parameter that carries a name that is not stale and that this bank holds
 // gets that table's index today (its stored index while that entry carries the name, else the first entry of that
-// name). A name the bank does not hold leaves the stored index. Then the attributes are removed from every child, so
-// that they never reach the parameter tree, whose copies would carry them on, stale, into later saves.
+// name, among the user's tables when it was written for one). A name the bank does not hold leaves the stored index.
+// Then the attributes are removed from every child, so that they never reach the parameter tree, whose copies would
+// carry them on, stale, into later saves.
 void resolve(juce::ValueTree& state, const WavetableBank& bank);
 } // namespace WavetableNames
 } // namespace Qorv

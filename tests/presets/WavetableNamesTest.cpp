@@ -19,15 +19,16 @@ std::unique_ptr<Qorv::Wavetable> namedTable(const juce::String& name)
 const auto overlongName = juce::String::repeatedString("M", Qorv::WavetableNames::maxNameChars + 1);
 
 // The six generated tables, then "Aaa", "Mine" (6 and 7) and a second "Mine" (8), as a folder holding Aaa.wt,
-// Mine.wav and Mine.wt gives them; then two names that no name read back from a saved tree may select (9 and 10).
+// Mine.wav and Mine.wt gives them; then two names that no name read back from a saved tree may select (9 and 10);
+// then a user's file named like a generated table (11).
 const Qorv::WavetableBank& bank()
 {
     static const auto filled = []
     {
         auto b = std::make_unique<Qorv::WavetableBank>();
         b->addFactoryTables();
-        for (const auto& name :
-             {juce::String("Aaa"), juce::String("Mine"), juce::String("Mine"), juce::String("Tab\tName"), overlongName})
+        for (const auto& name : {juce::String("Aaa"), juce::String("Mine"), juce::String("Mine"),
+                                 juce::String("Tab\tName"), overlongName, juce::String("Vocal")})
             b->addTable(namedTable(name));
         return b;
     }();
@@ -57,6 +58,8 @@ TEST(WavetableNames, ATrustedNameInTheBankSelectsItsTableAndAnythingElseKeepsThe
         {"moved: the name is found further on", "6", "Mine", "6", 7},
         {"moved down: a table before it was removed", "9", "Mine", "9", 7},
         {"a built-in table", "1", "Bell", "1", 3},
+        {"a user's table named like a built-in one", "6", "Vocal", "6", 11},
+        {"the built-in table of that name", "2", "Vocal", "2", "2"},
         {"the stored entry carries the name (two files of one name)", "8", "Mine", "8", "8"},
         {"the stored value rounded as the voices round it", "5.5", "Mine", "6", 7},
         {"a name the bank does not hold", "6", "Gone", "6", "6"},
@@ -128,7 +131,7 @@ TEST(WavetableNames, AWrittenTreeNamesTheSelectedTables)
         {0.0, juce::String("Saw Sweep"), 0},
         {7.0, juce::String("Mine"), 7},
         {6.4, juce::String("Aaa"), 6},
-        {10.5, std::nullopt, 0},
+        {11.5, std::nullopt, 0},
         {40.0, std::nullopt, 0},
     };
     for (const auto& c : cases)
