@@ -1,5 +1,6 @@
 #include "presets/WavetableNames.h"
 
+#include "engine/wavetable/GeneratedTables.h"
 #include "foundation/UntrustedNumber.h"
 #include "foundation/UntrustedText.h"
 #include "parameters/ParamIDs.h"
@@ -51,7 +52,10 @@ std::optional<int> namedIndex(const juce::ValueTree& child, const WavetableBank&
     // Two files may carry one name: the stored entry, when it is one of them, is the one that was chosen.
     if (hasName(*stored))
         return stored;
-    for (int index = 0; index < bank.size() && index < WavetableBank::maxTables; ++index)
+    // The generated tables never move, so a name written for one of them is found where it was. A user's file may be
+    // named like one of them ("Vocal.wav"): a name written for a user's table is looked for among the user's tables.
+    const int first = *stored >= GeneratedTables::numTables ? GeneratedTables::numTables : 0;
+    for (int index = first; index < bank.size() && index < WavetableBank::maxTables; ++index)
         if (hasName(index))
             return index;
     return std::nullopt;
