@@ -7,6 +7,7 @@
 
 #include "engine/wavetable/WavetableLoader.h"
 #include "presets/PresetFile.h"
+#include "presets/WavetableNames.h"
 
 #include <cmath>
 #include <cstdio>
@@ -297,6 +298,34 @@ std::unique_ptr<juce::XmlElement> partialState(const juce::String& rootName)
     return xml;
 }
 
+// Table parameters that carry names: one that the bank holds elsewhere (followed), one whose index is stale, one the
+// bank does not hold and one that no name may be (a control character).
+std::unique_ptr<juce::XmlElement> namedTablesState()
+{
+    auto xml = std::make_unique<juce::XmlElement>("QORV");
+    const struct
+    {
+        const char* id;
+        const char* value;
+        const char* table;
+        const char* tableIndex;
+    } settings[] = {
+        {"osc1_wt_table", "0", "Bell", "0"},
+        {"osc2_wt_table", "2.6", "Vocal", "2"},
+        {"osc2_wt_table", "5", "Not in the bank", "5"},
+        {"osc1_wt_table", "4", "Glass\tShimmer", "4"},
+    };
+    for (const auto& setting : settings)
+    {
+        auto* child = xml->createNewChildElement("PARAM");
+        child->setAttribute("id", setting.id);
+        child->setAttribute("value", setting.value);
+        child->setAttribute("table", setting.table);
+        child->setAttribute("tableIndex", setting.tableIndex);
+    }
+    return xml;
+}
+
 void writeStateAndPresetSeeds()
 {
     auto& processor = QorvFuzz::getSharedProcessor();
@@ -306,8 +335,10 @@ void writeStateAndPresetSeeds()
     const auto writeBoth = [&](const juce::String& name)
     {
         writeSeed("fuzz_state", name + ".state", stateBlob(processor));
-        QorvFuzz::require(Qorv::PresetFile::write(processor.getParameterTree().copyState(), presetScratch),
-                          "a preset file can be written");
+        // As the preset manager saves: with the names of the oscillators' tables.
+        auto tree = processor.getParameterTree().copyState();
+        Qorv::WavetableNames::write(tree, processor.getWavetableBank());
+        QorvFuzz::require(Qorv::PresetFile::write(tree, presetScratch), "a preset file can be written");
         juce::MemoryBlock file;
         QorvFuzz::require(presetScratch.loadFileAsData(file), "a written preset file can be read");
         writeSeed("fuzz_preset", name + ".qrvpreset", file);
@@ -339,6 +370,8 @@ void writeStateAndPresetSeeds()
     writeSeed("fuzz_state", "partial.state", blobFromXml(*partialState("QORV")));
     writeSeed("fuzz_preset", "partial.qrvpreset", textBlock(partialState("QORV")->toString()));
     writeSeed("fuzz_preset", "other-root.qrvpreset", textBlock(partialState("Sound")->toString()));
+    writeSeed("fuzz_state", "table-names.state", blobFromXml(*namedTablesState()));
+    writeSeed("fuzz_preset", "table-names.qrvpreset", textBlock(namedTablesState()->toString()));
 }
 
 void writeParameterDictionary()

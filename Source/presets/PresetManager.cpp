@@ -7,6 +7,7 @@
 #include "foundation/UserFolders.h"
 #include "parameters/ParamIDs.h"
 #include "presets/PresetFile.h"
+#include "presets/WavetableNames.h"
 
 #include <cmath>
 #include <optional>
@@ -266,9 +267,17 @@ const juce::String& PresetManager::getPresetCategory(int index) const
                                                                 : emptyStringFallback();
 }
 
+juce::ValueTree PresetManager::readPresetFile(const juce::File& file) const
+{
+    auto state = PresetFile::read(file);
+    if (state.isValid() && wavetableBank != nullptr)
+        WavetableNames::resolve(state, *wavetableBank);
+    return state;
+}
+
 bool PresetManager::loadPresetFile(const juce::File& file)
 {
-    const auto state = PresetFile::read(file);
+    const auto state = readPresetFile(file);
     // A file that sets nothing (every value unusable) has loaded nothing, as "INIT" would have.
     return state.isValid() && applyState(state) > 0;
 }
@@ -276,7 +285,7 @@ bool PresetManager::loadPresetFile(const juce::File& file)
 bool PresetManager::loadUserPreset(const juce::File& file)
 {
     // Read before taking the lock: the file may be slow to read, and nothing changes when it is unusable.
-    const auto state = PresetFile::read(file);
+    const auto state = readPresetFile(file);
     if (!state.isValid())
         return false;
 
@@ -312,7 +321,10 @@ bool PresetManager::saveUserPreset(const juce::File& chosen)
 
     // Under the lock, so that a preset being applied on another thread is never saved half-way.
     const juce::ScopedLock sl(lock);
-    if (!PresetFile::write(apvts.copyState(), file))
+    auto state = apvts.copyState();
+    if (wavetableBank != nullptr)
+        WavetableNames::write(state, *wavetableBank);
+    if (!PresetFile::write(state, file))
         return false;
     currentPresetName = file.getFileNameWithoutExtension();
     currentFile = file;

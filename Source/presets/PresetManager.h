@@ -10,6 +10,8 @@
 
 namespace Qorv
 {
+class WavetableBank;
+
 // The selectable presets ("INIT", the built-in sounds, then the files of the factory folder), the default state
 // that "INIT" restores, the current preset's index and shown name, and the user's preset files. Sound changes only
 // through the parameter tree, one parameter at a time with host notification.
@@ -60,6 +62,11 @@ public:
     static juce::File getFactoryPresetFolder();
     // The folder "QORV Presets" of the user's documents folder; never created here.
     static juce::File getUserPresetFolder();
+
+    // The bank whose tables the oscillators' table parameters select, once it is filled; set before any preset is
+    // saved or loaded. Preset files then carry the chosen tables' names, and a loaded name selects its table where
+    // the folder's order moved it. Without a bank, names are neither written nor followed.
+    void setWavetableBank(const WavetableBank* bank) noexcept { wavetableBank = bank; }
 
     // Keeps a copy of the parameter tree as the state that "INIT" restores. Only the first call counts: the
     // processor makes it while every parameter still holds its default.
@@ -131,6 +138,8 @@ public:
 
 private:
     static std::vector<Preset> makePresetList(const juce::File& factoryFolder);
+    // A preset file's tree, its table names followed (see setWavetableBank); invalid when the file is unusable.
+    juce::ValueTree readPresetFile(const juce::File& file) const;
     bool applyBuiltIn(const BuiltInPreset& preset);
     bool applyPlainValue(juce::RangedAudioParameter& parameter, double plainValue);
     void step(int direction);
@@ -143,6 +152,7 @@ private:
     // The file whose name is shown, after a load or a save; empty after a selection.
     juce::File currentFile;
     juce::ListenerList<Listener> listeners;
+    const WavetableBank* wavetableBank = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE(PresetManager)
 };

@@ -1,5 +1,6 @@
 #include "support/EnvironmentTestHelpers.h"
 #include "support/PresetTestHelpers.h"
+#include "support/TableNameCases.h"
 
 #include "foundation/UserFolders.h"
 #include "presets/PresetFile.h"
@@ -486,4 +487,53 @@ TEST_F(PresetManagerTest, NoListenerIsCalledAfterTheManagerIsGone)
     }
     QorvTest::pumpMessages();
     EXPECT_EQ(recorder.calls, 0);
+}
+
+// A preset brings back the user's table it was saved with when the folder has changed since, whichever way the file
+// is loaded: the file carries the table's name beside its index.
+TEST_F(PresetManagerTest, AUserTableComesBackByNameWhenTheFolderChanges)
+{
+    const auto savedFile = folder.file("Song.qrvpreset");
+    {
+        WavetableFixtures::UserWavetables tables;
+        tables.add("Mine");
+        QORVAudioProcessor source;
+        chooseSavedTables(source);
+        ASSERT_TRUE(source.getPresetManager().saveUserPreset(savedFile));
+    }
+    const auto savedXml = juce::parseXML(savedFile);
+    ASSERT_NE(savedXml, nullptr);
+    expectSavedNames(*savedXml, "Mine", 6);
+
+    const struct
+    {
+        const char* how;
+        std::function<bool(Qorv::PresetManager&, const juce::File&)> load;
+    } loaders[] = {
+        {"a user preset", [](Qorv::PresetManager& m, const juce::File& f) { return m.loadUserPreset(f); }},
+        {"a browsed or factory file", [](Qorv::PresetManager& m, const juce::File& f) { return m.loadPresetFile(f); }},
+    };
+    for (const auto& c : tableNameCases())
+        for (const auto& loader : loaders)
+        {
+            SCOPED_TRACE(juce::String(c.what) + ", " + loader.how);
+            auto xml = std::make_unique<juce::XmlElement>(*savedXml);
+            editAsSaved(*xml, c.saved);
+            const auto file = folder.write("Edited.qrvpreset", xml->toString());
+
+            WavetableFixtures::UserWavetables tables;
+            tables.add("Mine");
+            c.meanwhile(tables);
+            QORVAudioProcessor target;
+            ChangeCounter heard(target);
+            ASSERT_TRUE(loader.load(target.getPresetManager(), file));
+
+            expectRestoredTables(target, heard, c);
+            // Saved again, the file names the table at the index it has now.
+            const auto again = folder.file("Again.qrvpreset");
+            ASSERT_TRUE(target.getPresetManager().saveUserPreset(again));
+            const auto againXml = juce::parseXML(again);
+            ASSERT_NE(againXml, nullptr);
+            expectSavedNames(*againXml, c.osc1Table, c.osc1);
+        }
 }

@@ -4,6 +4,7 @@
 // int16, Vital ".vitaltable" with one or several keyframes.
 
 #include "engine/wavetable/Wavetable.h"
+#include "engine/wavetable/WavetableBank.h"
 #include "support/TempFolder.h"
 
 #include <juce_core/juce_core.h>
@@ -163,6 +164,27 @@ inline Samples sineFrames(int frameSize, int count)
     return all;
 }
 using TempFolder = QorvTest::TempFolder;
+
+// Small table files in the user's wavetable folder (under the test's home), which a processor reads when it is
+// built; removed with the folder at the end.
+class UserWavetables
+{
+public:
+    UserWavetables() { folder.createDirectory(); }
+    ~UserWavetables() { folder.deleteRecursively(); }
+    UserWavetables(const UserWavetables&) = delete;
+    UserWavetables& operator=(const UserWavetables&) = delete;
+
+    // A one-frame table named after the file, e.g. add("Mine") writes "Mine.wt".
+    void add(const juce::String& name) const
+    {
+        const auto data = makeWt(64, {sine(64)});
+        folder.getChildFile(name + ".wt").replaceWithData(data.getData(), data.getSize());
+    }
+    void remove(const juce::String& name) const { folder.getChildFile(name + ".wt").deleteFile(); }
+
+    const juce::File folder = Qorv::WavetableBank::getUserFolder();
+};
 
 // Sample i of a frame as it was given to the table (level 0 holds it at every stride-th stored sample).
 inline float originalSample(const Qorv::Wavetable& table, int frame, int i)

@@ -5,10 +5,12 @@
 #include "foundation/SteadyClock.h"
 #include "foundation/TempoSync.h"
 #include "foundation/UntrustedNumber.h"
+#include "foundation/UntrustedText.h"
 #include "foundation/UntrustedXml.h"
 #include "foundation/UserFolders.h"
 #include "parameters/ParamIDs.h"
 #include "parameters/ParameterLayout.h"
+#include "presets/WavetableNames.h"
 
 #include <cmath>
 #include <utility>
@@ -47,11 +49,11 @@ void replaceNonFinite(juce::AudioBuffer<float>& buffer)
 Qorv::PresetManager::CurrentPreset readRecordedPreset(const juce::ValueTree& state)
 {
     Qorv::PresetManager::CurrentPreset recorded;
-    recorded.name = state.getProperty(presetNameProperty).toString().substring(0, maxPresetNameLength);
+    recorded.name = Qorv::readUntrustedDisplayText(state.getProperty(presetNameProperty), maxPresetNameLength);
     if (const auto index = Qorv::readUntrustedNumber(state.getProperty(presetIndexProperty)))
         if (*index >= 0.0 && *index < 1.0e6 && *index == std::floor(*index))
             recorded.index = (int)*index;
-    recorded.userFileName = state.getProperty(presetFileProperty).toString().substring(0, maxPresetNameLength);
+    recorded.userFileName = Qorv::readUntrustedDisplayText(state.getProperty(presetFileProperty), maxPresetNameLength);
     return recorded;
 }
 } // namespace
@@ -63,6 +65,7 @@ QORVAudioProcessor::QORVAudioProcessor()
     presetManager.captureDefaultState();
     wavetableBank.addFactoryTables();
     wavetableBank.loadFolder(Qorv::WavetableBank::getUserFolder());
+    presetManager.setWavetableBank(&wavetableBank);
     synth.setParameterTree(apvts);
     synth.setWavetableBank(&wavetableBank);
     midiLearn.setParameterTree(&apvts);
@@ -450,6 +453,7 @@ void QORVAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
     for (auto child : state)
         if (auto* parameter = apvts.getParameter(child.getProperty(idProperty).toString()))
             child.setProperty(valueProperty, (double)Qorv::savedPlainValue(*parameter), nullptr);
+    Qorv::WavetableNames::write(state, wavetableBank);
     const auto preset = presetManager.getCurrentPreset();
     state.setProperty(presetNameProperty, preset.name, nullptr);
     state.setProperty(presetIndexProperty, preset.index, nullptr);
@@ -492,6 +496,9 @@ void QORVAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
     for (const auto& child : loaded)
         if (!child.hasType(midiLearnType))
             tree.appendChild(child.createCopy(), nullptr);
+    // Before the values are read, so that the host hears the table a name chose like any other restored value; the
+    // names themselves stay out of the tree.
+    Qorv::WavetableNames::resolve(tree, wavetableBank);
 
     // The framework binds a parameter to any child that carries its "id", whatever the child's type, and reads the
     // value text with its own number reader. Every value therefore goes in as a number read by the shared rule and

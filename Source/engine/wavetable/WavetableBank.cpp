@@ -94,9 +94,15 @@ const Wavetable* WavetableBank::getTableForParameter(float tableParameter) const
     if (tables.empty())
         return nullptr;
 
-    const float rounded = tableParameter + 0.5f;
-    const int index = rounded >= 0.0f && rounded < (float)size() ? (int)rounded : 0;
+    const int nearest = indexForParameter(tableParameter);
+    const int index = nearest >= 0 && nearest < size() ? nearest : 0;
     const auto* table = tables[(size_t)index].get();
     return table != nullptr ? table : tables.front().get();
+}
+
+int WavetableBank::indexForParameter(float tableParameter) noexcept
+{
+    const float rounded = tableParameter + 0.5f;
+    return rounded >= 0.0f && rounded < (float)maxTables ? (int)rounded : -1;
 }
 } // namespace Qorv

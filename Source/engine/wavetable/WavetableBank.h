@@ -58,6 +58,9 @@ public:
     // The voices' choice for a table parameter value: the nearest index; entry 0 when that index names no table;
     // nullptr only when the bank is empty.
     const Wavetable* getTableForParameter(float tableParameter) const noexcept;
+    // The index a table parameter value selects before that fallback: the nearest one, rounded half up; -1 when it
+    // lies outside 0 to maxTables - 1 (or is not a number).
+    static int indexForParameter(float tableParameter) noexcept;
 
 private:
     std::vector<std::shared_ptr<const Wavetable>> tables;

@@ -1,3 +1,4 @@
+#include "support/TableNameCases.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,9 @@ TEST(PluginState, ThePresetNameTravelsWithTheStateAndOlderStatesKeepTheShownName
         {"a state from before names were kept",
          blobFromText("<QORV><PARAM id=\"filter_cutoff\" value=\"640\"/></QORV>"), "<as before>", 5},
         {"an overlong name", blobFromText("<QORV presetName=\"" + longName + "\"/>"), longName.substring(0, 256), 0},
+        {"a name with control characters",
+         blobFromText("<QORV presetName=\"My&#10;Pad&#x85;\"><PARAM id=\"filter_cutoff\" value=\"640\"/></QORV>"),
+         "MyPad", 0},
     };
     for (const auto& c : cases)
     {
@@ -442,4 +446,43 @@ TEST(PluginState, TheSavedPresetIsCurrentAgainWhenItStillExists)
         EXPECT_EQ(restored.afterNext, c.expected.afterNext);
     }
     userFolder.deleteRecursively();
+}
+
+// A song brings back the user's table it was saved with when the folder has changed since: the state carries the
+// table's name beside its index, and the host hears the index the name chose.
+TEST(PluginState, AUserTableComesBackByNameWhenTheFolderChanges)
+{
+    juce::MemoryBlock saved;
+    {
+        WavetableFixtures::UserWavetables tables;
+        tables.add("Mine");
+        QORVAudioProcessor source;
+        QorvTest::chooseSavedTables(source);
+        source.getStateInformation(saved);
+    }
+    const auto savedXml = juce::AudioProcessor::getXmlFromBinary(saved.getData(), (int)saved.getSize());
+    ASSERT_NE(savedXml, nullptr);
+    QorvTest::expectSavedNames(*savedXml, "Mine", 6);
+
+    for (const auto& c : QorvTest::tableNameCases())
+    {
+        SCOPED_TRACE(c.what);
+        auto xml = std::make_unique<juce::XmlElement>(*savedXml);
+        QorvTest::editAsSaved(*xml, c.saved);
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary(*xml, blob);
+
+        WavetableFixtures::UserWavetables tables;
+        tables.add("Mine");
+        c.meanwhile(tables);
+        QORVAudioProcessor target;
+        QorvTest::ChangeCounter heard(target);
+        target.setStateInformation(blob.getData(), (int)blob.getSize());
+
+        QorvTest::expectRestoredTables(target, heard, c);
+        // Saved again, the state names the table at the index it has now.
+        const auto again = juce::XmlDocument::parse(stateXml(target));
+        ASSERT_NE(again, nullptr);
+        QorvTest::expectSavedNames(*again, c.osc1Table, c.osc1);
+    }
 }
