@@ -82,5 +82,6 @@ TEST(UserFolders, AReportedFolderThatIsEmptyRelativeOrARootGivesWayToTheStandIn)
         {reported.getFullPathName(), reported},
     };
     for (const auto& [path, expected] : cases)
-        EXPECT_EQ(Qorv::reportedFolderOr(path, standIn), expected) << "reported: \"" << path << "\"";
+        EXPECT_EQ(Qorv::reportedFolderOr(path, standIn).getFullPathName(), expected.getFullPathName())
+            << "reported: \"" << path << "\"";
 }

@@ -10,7 +10,7 @@ TEST(StandaloneSettingsFile, LiesInTheUsersApplicationDataOrConfigurationFolder)
     ASSERT_TRUE(juce::File::isAbsolutePath(expected.getFullPathName())) << expected.getFullPathName();
 
     const auto options = getStandaloneSettingsFileOptions();
-    EXPECT_EQ(options.getDefaultFile(), expected);
+    EXPECT_EQ(options.getDefaultFile().getFullPathName(), expected.getFullPathName());
     EXPECT_FALSE(options.commonToAllUsers);
 
     // Written where it was named, not beside the program or in the current folder.
