@@ -20,40 +20,43 @@ bool isUsableFolder(const juce::File& f)
 }
 } // namespace
 
+juce::File reportedFolderOr(const juce::String& reported, const juce::File& standIn)
+{
+    // juce::File takes a relative path as relative to the current folder, and "~/..." as the home folder again.
+    if (!juce::File::isAbsolutePath(reported) || reported.startsWithChar('~'))
+        return standIn;
+    const juce::File folder(reported);
+    return isUsableFolder(folder) ? folder : standIn;
+}
+
 #if JUCE_WINDOWS
 namespace
 {
-juce::File shellFolder(int csidl)
+// The shell's answer as it gave it: empty when it has none.
+juce::String shellPath(int csidl)
 {
     WCHAR path[MAX_PATH + 1] = {};
     if (!SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE))
         return {};
-    const juce::File folder{juce::String(path)};
-    return isUsableFolder(folder) ? folder : juce::File();
+    return juce::String(path);
 }
 } // namespace
 
 juce::File getUserHomeFolder()
 {
-    if (const auto profile = shellFolder(CSIDL_PROFILE); profile != juce::File())
-        return profile;
-    return juce::File::getSpecialLocation(juce::File::tempDirectory);
+    return reportedFolderOr(shellPath(CSIDL_PROFILE), juce::File::getSpecialLocation(juce::File::tempDirectory));
 }
 
 juce::File getUserConfigFolder()
 {
-    if (const auto appData = shellFolder(CSIDL_APPDATA); appData != juce::File())
-        return appData;
-    return getUserHomeFolder();
+    return reportedFolderOr(shellPath(CSIDL_APPDATA), getUserHomeFolder());
 }
 
 juce::File getUserDocumentsFolder()
 {
     // The shell's own answer, as Explorer shows it (it may be redirected); without one, the profile stands in rather
     // than a folder relative to whatever the current directory happens to be.
-    if (const auto documents = shellFolder(CSIDL_PERSONAL); documents != juce::File())
-        return documents;
-    return getUserHomeFolder();
+    return reportedFolderOr(shellPath(CSIDL_PERSONAL), getUserHomeFolder());
 }
 #else
 namespace
@@ -101,8 +104,8 @@ juce::File getUserDocumentsFolder()
     if (homeFromEnvironment() == juce::File())
         return homeFromUserDatabase().getChildFile("Documents");
 
-    const auto documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-    return isUsableFolder(documents) ? documents : homeFromEnvironment();
+    return reportedFolderOr(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName(),
+                            homeFromEnvironment());
 }
 #endif
 

@@ -16,6 +16,10 @@ juce::File getUserConfigFolder();
 // reports. Never the filesystem root: when the platform reports no usable folder, the home folder stands in for it.
 juce::File getUserDocumentsFolder();
 
+// The folder the platform reported (the shell's answer on Windows, the framework's on Linux) when it is usable, else
+// the stand-in: an empty, relative or root path would put the user's folders in a stranger's place.
+juce::File reportedFolderOr(const juce::String& reported, const juce::File& standIn);
+
 // The folder of the editor pictures and the factory presets: the Resources folder of the plug-in bundle that holds
 // this module when there is one, then share/qorv beside the folder of an installed program (on Windows also a
 // Resources folder beside the program itself), and last the fixed folder chosen when the program is built.

@@ -60,3 +60,28 @@ TEST(UserFolders, AnInstalledProgramFindsItsAssetsBesideItsOwnFolder)
     ASSERT_TRUE(resources.createDirectory());
     EXPECT_EQ(Qorv::getAssetsDirectory(bundleModule), resources);
 }
+
+// What the platform reports for a folder (the shell's answer on Windows) is taken only when a folder of the user's own
+// could lie there: never nothing, a relative path or the root of a drive.
+TEST(UserFolders, AReportedFolderThatIsEmptyRelativeOrARootGivesWayToTheStandIn)
+{
+    const QorvTest::TempFolder temp;
+    const auto standIn = temp.file("profile");
+    const auto reported = temp.file(juce::CharPointer_UTF8(u8"José")).getChildFile("Documents");
+    auto root = temp.dir;
+    while (root.getParentDirectory() != root)
+        root = root.getParentDirectory();
+
+    const std::vector<std::pair<juce::String, juce::File>> cases{
+        {"", standIn},
+        {root.getFullPathName(), standIn},
+        {QorvTest::onWindows ? "C:\\" : "/", standIn},
+        {QorvTest::onWindows ? "D:\\" : "//", standIn},
+        {"Documents", standIn},
+        {"~/Documents", standIn},
+        {reported.getFullPathName(), reported},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(Qorv::reportedFolderOr(path, standIn).getFullPathName(), expected.getFullPathName())
+            << "reported: \"" << path << "\"";
+}

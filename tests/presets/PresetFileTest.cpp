@@ -65,6 +65,23 @@ TEST_F(PresetFiles, SaveNameGetsTheExtensionUnlessItHasItInAnyCase)
         EXPECT_EQ(Qorv::PresetFile::withPresetExtension(folder.file(typed)).getFileName(), written) << typed;
 }
 
+// A Windows user's documents may lie under C:\Users\José, and a preset may be named in any script: such files are
+// listed and load like any other (a narrow file name would reach none of them).
+TEST_F(PresetFiles, FilesUnderANameBeyondAsciiAreListedAndLoad)
+{
+    const auto user = folder.file(juce::CharPointer_UTF8(u8"José"));
+    ASSERT_TRUE(user.createDirectory());
+    const auto file = user.getChildFile(juce::CharPointer_UTF8(u8"Ωmega Bass.qrvpreset"));
+    ASSERT_TRUE(file.replaceWithText(presetText({{"filter_cutoff", "500"}})));
+
+    const auto listed = Qorv::PresetFile::findInFolder(user);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0], file);
+    ASSERT_TRUE(manager.loadUserPreset(listed[0]));
+    EXPECT_NEAR(plainValue(processor, "filter_cutoff"), 500.0f, 0.01f);
+    EXPECT_EQ(manager.getCurrentPresetName(), juce::String(juce::CharPointer_UTF8(u8"Ωmega Bass")));
+}
+
 // A file loads when its root is a preset's and it sets at least one parameter; one that sets nothing has loaded
 // nothing and says so.
 TEST_F(PresetFiles, ReadingTakesDirectChildrenWithIdAndUsableValue)

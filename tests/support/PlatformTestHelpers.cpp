@@ -88,6 +88,32 @@ bool makeLinkToEndlessDevice(const juce::File&)
     return false;
 }
 
+juce::MemoryBlock systemFontFileFor(const juce::String& family, bool bold)
+{
+    // Asked for as the framework asks GDI for a face of a family.
+    LOGFONTW request{};
+    request.lfHeight = -64;
+    request.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    request.lfCharSet = DEFAULT_CHARSET;
+    request.lfOutPrecision = OUT_OUTLINE_PRECIS;
+    request.lfQuality = PROOF_QUALITY;
+    family.copyToUTF16(request.lfFaceName, sizeof(request.lfFaceName));
+    const auto font = CreateFontIndirectW(&request);
+    const auto dc = CreateCompatibleDC(nullptr);
+    const auto previous = SelectObject(dc, font);
+    juce::MemoryBlock bytes;
+    if (const auto size = GetFontData(dc, 0, 0, nullptr, 0); size != GDI_ERROR && size > 0)
+    {
+        bytes.setSize(size);
+        if (GetFontData(dc, 0, 0, bytes.getData(), size) != size)
+            bytes.reset();
+    }
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return bytes;
+}
+
 std::size_t heapBytesInUse()
 {
     // The C library's own heap, walked with it locked: other threads allocate meanwhile. A walk cut short would
@@ -165,6 +191,11 @@ bool makeLinkToEndlessDevice(const juce::File& path)
     if (::symlink("/dev/zero", path.getFullPathName().toRawUTF8()) != 0)
         throw std::runtime_error("cannot link /dev/zero at " + path.getFullPathName().toStdString());
     return true;
+}
+
+juce::MemoryBlock systemFontFileFor(const juce::String&, bool)
+{
+    return {};
 }
 
 std::size_t heapBytesInUse()

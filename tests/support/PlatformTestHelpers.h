@@ -45,6 +45,10 @@ std::chrono::nanoseconds modificationTime(const juce::File& file);
 // other than the one it meant.
 void setModificationTime(const juce::File& file, std::chrono::nanoseconds time);
 
+// The bytes of the font file the system's text drawing serves for a family at a weight, as it resolves the name
+// (Windows); empty where the program draws text from bytes of its own without asking the system for a face (Linux).
+juce::MemoryBlock systemFontFileFor(const juce::String& family, bool bold);
+
 // The bytes the C library's heap has handed out and not taken back.
 std::size_t heapBytesInUse();
 

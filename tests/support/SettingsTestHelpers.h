@@ -19,4 +19,18 @@ inline juce::File expectedSettingsFile()
 #endif
     return applicationData.getChildFile("OBRELL Audio").getChildFile("QORV").getChildFile("QORV.settings");
 }
+
+// The standalone program's own settings file, worked out likewise: "QORV.settings" in the folder "QORV" of the user's
+// application data on Windows (%APPDATA%, as the system's environment names it), in ~/.config on Linux.
+inline juce::File expectedStandaloneSettingsFile()
+{
+#if JUCE_WINDOWS
+    const auto folder = juce::File(juce::SystemStats::getEnvironmentVariable("APPDATA", {})).getChildFile("QORV");
+#elif JUCE_MAC
+    const auto folder = juce::File("~/Library/Application Support/QORV");
+#else
+    const auto folder = juce::File("~/.config");
+#endif
+    return folder.getChildFile("QORV.settings");
+}
 } // namespace QorvTest

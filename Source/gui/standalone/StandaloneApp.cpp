@@ -1,5 +1,6 @@
 // The standalone application: JUCE's own standalone window and settings, started only once a display is known to
 // be there. Without one, JUCE's window code crashes; a musician gets a sentence and an exit status instead.
+#include "core/settings/StandaloneSettingsFile.h"
 #include "gui/standalone/DisplayCheck.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -15,31 +16,11 @@ namespace
 class QorvStandaloneApp : public juce::JUCEApplication
 {
 public:
-    QorvStandaloneApp()
-    {
-        // The same settings file JUCE's default standalone app uses: ~/.config/QORV.settings on Linux.
-        juce::PropertiesFile::Options options;
-        options.applicationName = getApplicationName();
-        options.filenameSuffix = ".settings";
-        options.osxLibrarySubFolder = "Application Support";
-#if JUCE_LINUX || JUCE_BSD
-        options.folderName = "~/.config";
-#endif
-        appProperties.setStorageParameters(options);
-    }
+    QorvStandaloneApp() { appProperties.setStorageParameters(getStandaloneSettingsFileOptions()); }
 
-    const juce::String getApplicationName() override
-    {
-        return JucePlugin_Name;
-    }
-    const juce::String getApplicationVersion() override
-    {
-        return JucePlugin_VersionString;
-    }
-    bool moreThanOneInstanceAllowed() override
-    {
-        return true;
-    }
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
     void anotherInstanceStarted(const juce::String&) override {}
 
     void initialise(const juce::String&) override

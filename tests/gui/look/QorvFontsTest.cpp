@@ -1,5 +1,8 @@
+#include "support/PlatformTestHelpers.h"
+
 #include "gui/look/QorvFonts.h"
 
+#include <QorvFontData.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -50,4 +53,36 @@ TEST(QorvFonts, HeightChangesKeepTheFace)
     const auto large = small.withHeight(17.0f);
     EXPECT_EQ(large.getTypefacePtr().get(), Qorv::Fonts::getTypeface(Qorv::Fonts::Face::monoBold).get());
     EXPECT_NEAR(widthOf(large, "AB") / widthOf(small, "AB"), 17.0f / 11.0f, 0.02f);
+}
+
+// On Windows the faces are asked of the system by family and style once their bytes are registered with the process:
+// what it serves must be the embedded files themselves, not a face of that name the machine may lack or hold in
+// another version, nor a stand-in for a name or style it does not know.
+TEST(QorvFonts, TheSystemServesEachFaceFromTheEmbeddedFile)
+{
+    if (!QorvTest::onWindows)
+        GTEST_SKIP() << "elsewhere the faces are read from the embedded files without asking the system";
+    struct Case
+    {
+        Qorv::Fonts::Face face;
+        const char* family;
+        bool bold;
+        const char* data;
+        int size;
+    };
+    for (const auto& c : {
+             Case{Qorv::Fonts::Face::monoBold, "DejaVu Sans Mono", true, QorvFontData::DejaVuSansMonoBold_ttf,
+                  QorvFontData::DejaVuSansMonoBold_ttfSize},
+             Case{Qorv::Fonts::Face::sans, "DejaVu Sans", false, QorvFontData::DejaVuSans_ttf,
+                  QorvFontData::DejaVuSans_ttfSize},
+             Case{Qorv::Fonts::Face::sansBold, "DejaVu Sans", true, QorvFontData::DejaVuSansBold_ttf,
+                  QorvFontData::DejaVuSansBold_ttfSize},
+         })
+    {
+        SCOPED_TRACE(juce::String(c.family) + (c.bold ? " Bold" : ""));
+        ASSERT_NE(Qorv::Fonts::getTypeface(c.face), nullptr);
+        const auto served = QorvTest::systemFontFileFor(c.family, c.bold);
+        EXPECT_EQ(served.getSize(), (size_t)c.size);
+        EXPECT_TRUE(served == juce::MemoryBlock(c.data, (size_t)c.size));
+    }
 }
