@@ -56,11 +56,12 @@ fi
 mkdir -p "$cache/runs"
 run=$(mktemp -d "$cache/runs/run-XXXXXX")
 cleanup() {
-    # The server would outlive the program by a few seconds and then write the registry into a prefix already gone
-    # ("could not save registry branch"); it is stopped, which ends the prefix's other processes and writes the
-    # registry, and waited for before the folder goes. Debian's Wine keeps the server's socket in a folder under
-    # TMPDIR, so only the run's own TMPDIR finds it.
-    TMPDIR="$run/tmp" WINEPREFIX="$run/prefix" wineserver -k >/dev/null 2>&1 || true
+    # Wine's server and the prefix's own processes would outlive the program by seconds, keeping the test's output
+    # open, and then write the registry into a prefix already gone ("could not save registry branch"). The server is
+    # told to stop (SIGINT: it ends the prefix's processes and writes the registry), and its exit waited for, before
+    # the folder goes. Plain -k would wait for it in growing steps, a quarter of a second late. Debian's Wine keeps
+    # the server's socket in a folder under TMPDIR, so only the run's own TMPDIR finds it.
+    TMPDIR="$run/tmp" WINEPREFIX="$run/prefix" wineserver -k2 >/dev/null 2>&1 || true
     TMPDIR="$run/tmp" WINEPREFIX="$run/prefix" wineserver -w >/dev/null 2>&1 || true
     if [ "${QORV_WINE_KEEP:-0}" = 1 ]; then
         echo "wine-run: kept $run" >&2
