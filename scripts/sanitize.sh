@@ -25,7 +25,7 @@ log=build-asan/Testing/Temporary/LastTest.log
 rm -f "$log"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs" -E "$exclude"
+    ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -E "$exclude"
 if ! juce_reports "$log"; then
     echo "sanitize.sh: JUCE reported the assertions or leaks above (full output of each test: $log)" >&2
     exit 1
@@ -34,4 +34,4 @@ fi
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORV_TSAN=ON -DQORV_BUILD_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target qorv_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(pwd)/tests/tsan.supp" \
-    ctest --test-dir build-tsan --output-on-failure -j"$jobs" -E "$exclude"
+    ctest --test-dir build-tsan --output-on-failure --no-tests=error -j"$jobs" -E "$exclude"

@@ -103,4 +103,5 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build_dir" -j"$jobs"
 
 # --- its tests under Wine ---------------------------------------------------------------------------------------
-ctest --test-dir "$build_dir" --output-on-failure -j"$jobs"
+# A build folder without tests fails rather than passing with nothing run.
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$jobs"

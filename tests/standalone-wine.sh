@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # The Windows standalone under Wine on a virtual display, as a Windows user has it: its folder (QORV.exe with its
-# Resources) copied elsewhere. It must draw its pictures from that Resources folder, turn to the effects page when FX
-# is clicked, and back to the main page on a second click. Under Wine no vertical blank ever comes, so this also
-# shows that the editor repaints without one.
-# Arguments: the program in the build folder, the assets folder compiled into it, tests/support/wine-run.sh.
+# Resources) elsewhere, and the build folder's assets out of its reach. It must draw its pictures from that Resources
+# folder.
+#
+#   standalone-wine.sh copy <QORV.exe in the build folder> <assets folder compiled in> <wine-run.sh>
+#       The program's folder in the build, copied elsewhere. Once drawn, it must turn to the effects page when FX is
+#       clicked, and back to the main page on a second click. Under Wine no vertical blank ever comes, so this also
+#       shows that the editor repaints without one.
+#   standalone-wine.sh install <cmake> <build folder> <assets folder compiled in> <wine-run.sh>
+#       The two folders `cmake --install` writes: the program's, whose QORV.exe must draw its main page, and the
+#       plug-in's bundle, whose module and Resources (the same files as the build's assets) must lie where a host and
+#       the plug-in look for them.
+#
 # QORV_SHOTS=<folder> keeps the screenshots there.
 set -u
-exe="$1"
-build_assets="$2"
-wine_run="$3"
+mode="$1"
+shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -18,15 +25,46 @@ fail() {
     exit 1
 }
 
-resources="$(dirname "$exe")/Resources"
-for f in background_main.png background_fx.png pictures.xml FactoryPresets; do
-    [ -e "$resources/$f" ] || fail "$resources/$f is missing: the program's folder lacks its Resources"
-done
-app_dir="$work/QORV"
-mkdir "$app_dir"
-if ! cp "$exe" "$app_dir/QORV.exe" || ! cp -r "$resources" "$app_dir/Resources"; then
-    fail "cannot copy the program's folder"
-fi
+case "$mode" in
+copy)
+    exe="$1"
+    build_assets="$2"
+    wine_run="$3"
+    resources="$(dirname "$exe")/Resources"
+    for f in background_main.png background_fx.png pictures.xml FactoryPresets; do
+        [ -e "$resources/$f" ] || fail "$resources/$f is missing: the program's folder lacks its Resources"
+    done
+    app_dir="$work/QORV"
+    mkdir "$app_dir"
+    if ! cp "$exe" "$app_dir/QORV.exe" || ! cp -r "$resources" "$app_dir/Resources"; then
+        fail "cannot copy the program's folder"
+    fi
+    pages="main fx back"
+    ;;
+install)
+    cmake="$1"
+    build="$2"
+    build_assets="$3"
+    wine_run="$4"
+    prefix="$work/prefix"
+    "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+        { cat "$work/install.log"; fail "cmake --install failed"; }
+    # What was installed in the given folder, for a failure's message (the presets left out).
+    installed() { (cd "$prefix" && find "$1" -name FactoryPresets -prune -o -print | sort); }
+    bundle="$prefix/VST3/QORV.vst3/Contents"
+    [ -f "$bundle/x86_64-win/QORV.vst3" ] ||
+        { installed VST3; fail "VST3/QORV.vst3/Contents/x86_64-win/QORV.vst3 is not installed"; }
+    diff -r "${build_assets#Z:}" "$bundle/Resources" >"$work/resources.diff" 2>&1 || {
+        cat "$work/resources.diff"
+        fail "VST3/QORV.vst3/Contents/Resources does not hold the build's pictures, their record and the presets"
+    }
+    app_dir="$prefix/QORV"
+    [ -f "$app_dir/QORV.exe" ] || { installed QORV; fail "QORV/QORV.exe is not installed"; }
+    # Whether the program finds its Resources beside it is for the program to show, by drawing from them.
+    pages="main"
+    ;;
+*) fail "usage: standalone-wine.sh copy|install ..." ;;
+esac
 
 # The build folder's assets stay where they are, since other tests read them meanwhile. Instead the copy forgets them:
 # the assets path compiled into it is overwritten with one of the same length that does not exist, keeping its drive.
@@ -42,16 +80,16 @@ if [ "$(count "$build_assets")" != 0 ] || [ "$(count "$gone")" != 1 ]; then
 fi
 
 # Drawn means what tests/support/picture-drawn.pl says: a page's background's commonest colours show in the editor's
-# area of the screen.
+# area of the screen. The pictures are the build's, whatever the program's folder holds.
 for page in main fx; do
-    stream -map rgb -storage-type char "$resources/background_$page.png" "$work/picture_$page.rgb" ||
+    stream -map rgb -storage-type char "${build_assets#Z:}/background_$page.png" "$work/picture_$page.rgb" ||
         fail "cannot read background_$page.png"
 done
 cp "$(dirname "$0")/support/picture-drawn.pl" "$work/drawn.pl" || fail "cannot copy picture-drawn.pl"
 
 # A display number of its own (from 74 up, whichever is free first), at a size that holds the whole window.
 xvfb-run -a -n 74 -s "-screen 0 1600x1200x24" bash -c '
-    app="$1"; work="$2"; wine_run="$3"
+    app="$1"; work="$2"; wine_run="$3"; pages="$4"
     # The window may open under the pointer; away from it, no widget lights up or shows a tooltip in the first shot.
     xdotool mousemove 0 0
     "$wine_run" "$app" >"$work/app.log" 2>&1 & run=$!
@@ -105,6 +143,11 @@ xvfb-run -a -n 74 -s "-screen 0 1600x1200x24" bash -c '
 
     rest
     shoot_until main main_drawn || give_up "the main page did not draw its pictures within 60 s"
+    if [ "$pages" = main ]; then
+        echo "the main page drew its pictures"
+        stop
+        exit 0
+    fi
     click_fx
     shoot_until fx_page fx_drawn ||
         give_up "the effects page did not show within 60 s after FX was clicked ($(differing main fx_page) pixels changed)"
@@ -114,9 +157,10 @@ xvfb-run -a -n 74 -s "-screen 0 1600x1200x24" bash -c '
     echo "main page to effects page: $(differing main fx_page) pixels changed; back: $(differing main back) differ"
     stop
     exit 0
-' _ "$app_dir/QORV.exe" "$work" "$wine_run" || {
+' _ "$app_dir/QORV.exe" "$work" "$wine_run" "$pages" || {
     [ -n "${QORV_SHOTS:-}" ] && cp "$work"/*.png "$QORV_SHOTS"/ 2>/dev/null
-    fail "the standalone under Wine did not draw and turn its pages"
+    [ "$mode" = install ] && installed QORV
+    fail "the standalone under Wine did not draw ($pages)"
 }
 [ -n "${QORV_SHOTS:-}" ] && cp "$work"/*.png "$QORV_SHOTS"/
 echo "1 passed, 0 failed"

@@ -29,8 +29,8 @@ make_template() {
     local partial="$template.partial" home
     rm -rf "$partial"
     home=$(mktemp -d "$cache/template-home-XXXXXX")
-    HOME="$home" WINEPREFIX="$partial" wineboot -i >/dev/null 2>&1
-    HOME="$home" WINEPREFIX="$partial" wineserver -w
+    HOME="$home" TMPDIR="$home" WINEPREFIX="$partial" wineboot -i >/dev/null 2>&1
+    HOME="$home" TMPDIR="$home" WINEPREFIX="$partial" wineserver -w
     # Wine links the user's Documents, Desktop and the like to the Unix home folder; in the template they become
     # plain folders, so each copy has its own.
     local link
@@ -56,9 +56,13 @@ fi
 mkdir -p "$cache/runs"
 run=$(mktemp -d "$cache/runs/run-XXXXXX")
 cleanup() {
-    # The server would keep the prefix for a few seconds more; it is stopped, and waited for, before the folder goes.
-    WINEPREFIX="$run/prefix" wineserver -k >/dev/null 2>&1 || true
-    WINEPREFIX="$run/prefix" wineserver -w >/dev/null 2>&1 || true
+    # Wine's server and the prefix's own processes would outlive the program by seconds, keeping the test's output
+    # open, and then write the registry into a prefix already gone ("could not save registry branch"). The server is
+    # told to stop (SIGINT: it ends the prefix's processes and writes the registry), and its exit waited for, before
+    # the folder goes. Plain -k would wait for it in growing steps, a quarter of a second late. Debian's Wine keeps
+    # the server's socket in a folder under TMPDIR, so only the run's own TMPDIR finds it.
+    TMPDIR="$run/tmp" WINEPREFIX="$run/prefix" wineserver -k2 >/dev/null 2>&1 || true
+    TMPDIR="$run/tmp" WINEPREFIX="$run/prefix" wineserver -w >/dev/null 2>&1 || true
     if [ "${QORV_WINE_KEEP:-0}" = 1 ]; then
         echo "wine-run: kept $run" >&2
     else
