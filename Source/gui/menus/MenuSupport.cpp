@@ -13,6 +13,15 @@ void showMenuAt(juce::PopupMenu menu, juce::Component& target, std::function<voi
 }
 } // namespace
 
+bool usesSystemFileDialogs()
+{
+#if JUCE_LINUX || JUCE_BSD
+    return false;
+#else
+    return true;
+#endif
+}
+
 Dialogs Dialogs::juceWindows(juce::Component* associated)
 {
     Dialogs dialogs;
@@ -28,14 +37,18 @@ Dialogs Dialogs::juceWindows(juce::Component* associated)
             juce::ModalCallbackFunction::create([answer](int result) { answer(result == 1); }));
     };
     dialogs.menu = showMenuAt;
-    dialogs.chooseFile = [](juce::FileChooser& chooser, int flags, std::function<void(const juce::File&)> onChosen)
+    // The open chooser must live until its dialog calls back, and no longer than its unit: these dialogs keep it.
+    auto chooser = std::make_shared<std::unique_ptr<juce::FileChooser>>();
+    dialogs.chooseFile = [chooser](const FileDialog& dialog, std::function<void(const juce::File&)> onChosen)
     {
-        chooser.launchAsync(flags,
-                            [onChosen](const juce::FileChooser& closed)
-                            {
-                                if (const auto file = closed.getResult(); file != juce::File())
-                                    onChosen(file);
-                            });
+        *chooser = std::make_unique<juce::FileChooser>(dialog.title, dialog.folder, dialog.filters, dialog.systemDialog,
+                                                       false, nullptr);
+        (*chooser)->launchAsync(dialog.flags,
+                                [onChosen](const juce::FileChooser& closed)
+                                {
+                                    if (const auto file = closed.getResult(); file != juce::File())
+                                        onChosen(file);
+                                });
     };
     return dialogs;
 }

@@ -3,8 +3,6 @@
 #include "gui/menus/MenuSupport.h"
 #include "presets/PresetManager.h"
 
-#include <memory>
-
 // The header's Save button: a file chooser on the user preset folder, then the current sound written to the chosen
 // file.
 //
@@ -19,7 +17,7 @@ namespace Qorv::Menus
 class PresetSaver
 {
 public:
-    // The dialogs default to JUCE's own, the alerts over the owner.
+    // The dialogs default to the ones JUCE shows, the alerts over the owner.
     PresetSaver(PresetManager& manager, juce::Component& owner, Dialogs dialogs = {});
     ~PresetSaver();
 
@@ -43,7 +41,6 @@ private:
     PresetManager& manager;
     juce::Component& owner;
     Dialogs dialogs;
-    std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PresetSaver)
     JUCE_DECLARE_NON_COPYABLE(PresetSaver)

@@ -1,6 +1,8 @@
 #include "gui/menus/MenuTestSupport.h"
+#include "support/PlatformTestHelpers.h"
 
 #include "gui/menus/PresetSaving.h"
+#include "presets/PresetFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@ struct DialogRecorder
     std::vector<Told> told;
     std::vector<juce::String> questions;
     std::function<void(bool)> pendingAnswer;
+    std::vector<Qorv::Menus::FileDialog> shown;           // file dialogs
     std::function<void(const juce::File&)> pendingChoice; // the open file dialog's
 
     Qorv::Menus::Dialogs dialogs()
@@ -33,8 +36,11 @@ struct DialogRecorder
             questions.push_back(message);
             pendingAnswer = std::move(answer);
         };
-        d.chooseFile = [this](juce::FileChooser&, int, std::function<void(const juce::File&)> choose)
-        { pendingChoice = std::move(choose); };
+        d.chooseFile = [this](const Qorv::Menus::FileDialog& dialog, std::function<void(const juce::File&)> choose)
+        {
+            shown.push_back(dialog);
+            pendingChoice = std::move(choose);
+        };
         return d;
     }
 };
@@ -217,5 +223,58 @@ TEST_F(PresetSaving, TheNameLimitCountsUtf8BytesNotCharacters)
         ASSERT_EQ(recorder.told.size(), 1u);
         EXPECT_TRUE(recorder.told[0].message.contains("at most 232 bytes")) << recorder.told[0].message;
         EXPECT_FALSE(recorder.told[0].message.contains("folder")) << recorder.told[0].message;
+    }
+}
+
+// Windows takes no path longer than 259 units without long paths, however short each name: in the user folder a
+// name of 225 letters, within the byte limit, makes a path of about 270. It is refused with the limit that applies
+// there, before anything is written; Linux, whose paths may be far longer, saves it.
+TEST_F(PresetSaving, ANameThatFitsTheBytesButNotTheSystemsPathLimitIsRefusedWithTheLimitThere)
+{
+    const int pathLimit = Qorv::PresetFile::maxNameLengthForPath(userFolder);
+    const int limit = juce::jmin(Qorv::PresetFile::maxNameBytes, pathLimit);
+    if (QorvTest::onWindows)
+    {
+        EXPECT_LT(pathLimit, 225) << userFolder.getFullPathName();
+    }
+    struct Case
+    {
+        int letters;
+        bool saved;
+    };
+    const std::vector<Case> cases{{225, !QorvTest::onWindows}, {limit, true}, {limit + 1, false}};
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String::repeatedString("x", c.letters);
+        SCOPED_TRACE(std::to_string(c.letters) + " letters");
+        userFolder.deleteRecursively();
+        recorder.told.clear();
+        manager.selectPreset(4);
+        const auto nameBefore = manager.getCurrentPresetName();
+
+        saver.openSaveChooser();
+        ASSERT_TRUE(recorder.pendingChoice);
+        recorder.pendingChoice(userFolder.getChildFile(name));
+
+        const auto written = userFolder.getChildFile(name + ".qrvpreset");
+        EXPECT_EQ(written.existsAsFile(), c.saved);
+        EXPECT_EQ(manager.getCurrentPresetName(), c.saved ? name : nameBefore);
+        if (c.saved)
+        {
+            EXPECT_TRUE(recorder.told.empty());
+            EXPECT_TRUE(Qorv::PresetFile::read(written).isValid()) << "a whole preset";
+            continue;
+        }
+        EXPECT_EQ(userFolder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0) << "nothing is written";
+        ASSERT_EQ(recorder.told.size(), 1u);
+        const auto& message = recorder.told[0].message;
+        EXPECT_TRUE(message.startsWith("The preset name is too long.")) << message;
+        EXPECT_FALSE(message.contains("Check that the folder")) << message;
+        const bool overBytes = c.letters > Qorv::PresetFile::maxNameBytes;
+        EXPECT_EQ(message.contains("at most 232 bytes"), overBytes) << message;
+        EXPECT_EQ(message.contains("In " + userFolder.getFullPathName() + " a name may have at most " +
+                                   juce::String(pathLimit) + " characters"),
+                  c.letters > pathLimit)
+            << message;
     }
 }
