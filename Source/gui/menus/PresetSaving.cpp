@@ -14,10 +14,12 @@ PresetSaver::~PresetSaver() = default;
 
 void PresetSaver::openSaveChooser()
 {
+    // The dialog is not asked to warn about overwriting: saveAs asks about every existing file itself. Windows'
+    // dialog, asked to, questions the name it adds the extension to, but a "No" there followed by Cancel still
+    // hands JUCE that file under Wine, which would then be replaced unasked.
     launchPresetChooser(dialogs, "Save QORV preset",
-                        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                            juce::FileBrowserComponent::warnAboutOverwriting,
-                        *this, owner, [](PresetSaver& self, const juce::File& file) { self.saveAs(file); });
+                        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, *this, owner,
+                        [](PresetSaver& self, const juce::File& file) { self.saveAs(file); });
 }
 
 bool PresetSaver::refuseTooLongName(const juce::File& file)
@@ -46,8 +48,7 @@ void PresetSaver::saveAs(const juce::File& chosen)
     const auto file = PresetFile::withPresetExtension(chosen);
     if (refuseTooLongName(file))
         return;
-    // The dialog asked about overwriting the file it returned; a different file of the final name was never shown.
-    if (file == chosen || !file.exists())
+    if (!file.exists())
     {
         write(file);
         return;

@@ -26,8 +26,8 @@ public:
 
     // Saves to the file for the chosen name: ".qrvpreset" appended unless the name already ends with it in any
     // letter case ("Pad v1.2" is written as "Pad v1.2.qrvpreset"). A name too long to save is refused with a
-    // message before anything else. When that is not the file the dialog confirmed and it exists, the user is asked
-    // first and nothing is written unless they agree.
+    // message before anything else. When the file exists, the user is asked first (the only question: the dialog
+    // asks none) and nothing is written unless they agree.
     void saveAs(const juce::File& chosen);
 
     // Writes the current sound to exactly this file. On success the preset is named after the file and the user

@@ -94,14 +94,14 @@ TEST_F(PresetSaving, TheExtensionIsAppendedUnlessTheNameEndsWithItInAnyCase)
                                                               "Pad v1.3.qrvpreset"}));
 }
 
-TEST_F(PresetSaving, AnExistingFileTheDialogNeverShowedIsReplacedOnlyWhenTheUserAgrees)
+TEST_F(PresetSaving, AnExistingFileIsReplacedOnlyWhenTheUserAgreesAskedOnce)
 {
     const auto existing = userFolder.getChildFile("Pad.qrvpreset");
     existing.replaceWithText(presetText({{"filter_cutoff", "777"}}));
     const auto oldText = existing.loadFileAsString();
     setPlain(processor, "filter_cutoff", 1500.0f);
 
-    // The dialog confirmed "Pad"; the file written would be "Pad.qrvpreset".
+    // The dialog returned "Pad"; the file written would be "Pad.qrvpreset".
     saver.saveAs(userFolder.getChildFile("Pad"));
     ASSERT_EQ(recorder.questions.size(), 1u);
     EXPECT_TRUE(recorder.questions[0].contains("Pad.qrvpreset"));
@@ -116,9 +116,17 @@ TEST_F(PresetSaving, AnExistingFileTheDialogNeverShowedIsReplacedOnlyWhenTheUser
     EXPECT_NE(existing.loadFileAsString(), oldText);
     EXPECT_EQ(manager.getCurrentPresetName(), "Pad");
 
-    // The file the dialog itself confirmed is written without a second question.
-    saver.saveAs(existing);
-    EXPECT_EQ(recorder.questions.size(), 2u);
+    // A name the dialog returned with the extension (Windows' adds it) is asked about too, once: the dialog is not
+    // asked to warn, since under Wine a "No" there followed by Cancel would still return the file.
+    saver.openSaveChooser();
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+    const auto written = existing.loadFileAsString();
+    setPlain(processor, "filter_cutoff", 300.0f);
+    recorder.pendingChoice(existing);
+    ASSERT_EQ(recorder.questions.size(), 3u);
+    recorder.pendingAnswer(false);
+    EXPECT_EQ(existing.loadFileAsString(), written);
 }
 
 TEST_F(PresetSaving, AnAnswerAfterTheEditorClosedWritesNothing)
