@@ -1,6 +1,7 @@
 #include "gui/menus/MenuTestSupport.h"
 #include "support/PlatformTestHelpers.h"
 
+#include "foundation/PathLimit.h"
 #include "gui/menus/PresetSaving.h"
 #include "presets/PresetFile.h"
 
@@ -241,6 +242,11 @@ TEST_F(PresetSaving, ANameThatFitsTheBytesButNotTheSystemsPathLimitIsRefusedWith
 {
     const int pathLimit = Qorv::PresetFile::maxNameLengthForPath(userFolder);
     const int limit = juce::jmin(Qorv::PresetFile::maxNameBytes, pathLimit);
+    // A save writes a temporary file first, of a name longer by "_temp" and up to eight hex digits: for the longest
+    // name that is the path that just fits.
+    const auto longestTemporary = userFolder.getChildFile(juce::String::repeatedString("x", pathLimit) + "_temp" +
+                                                          juce::String::repeatedString("f", 8) + ".qrvpreset");
+    EXPECT_EQ(Qorv::PathLimit::lengthOf(longestTemporary.getFullPathName()), Qorv::PathLimit::maxLength());
     if (QorvTest::onWindows)
     {
         EXPECT_LT(pathLimit, 225) << userFolder.getFullPathName();
