@@ -38,9 +38,10 @@ std::function<void(int)> guardedResult(Unit& unit, juce::Component& owner, Actio
 
 // Whether file dialogs are the operating system's own. Everywhere but Linux they are, as musicians expect there.
 // On Linux they are JUCE's own: JUCE's "native" one there is zenity or kdialog run as a separate program, found or
-// not depending on the desktop, and it changes the whole process's working directory and environment (the host's,
-// for a plug-in), is not held over the window that opened it and leaves the editor clickable meanwhile; JUCE's own
-// is the same on every machine, stays modal to the editor and comes forward when the editor is clicked.
+// not depending on the desktop; it changes the whole process's working directory and environment (the host's, for a
+// plug-in), is tied to the editor only when a window of JUCE's own is active (never a plug-in's in its host) and
+// leaves the editor clickable meanwhile. JUCE's own is the same on every machine, keeps the editor waiting and comes
+// forward when the editor is clicked.
 bool usesSystemFileDialogs();
 
 // A file dialog to show: what it says, where it starts, what it lists and its JUCE browser flags.
