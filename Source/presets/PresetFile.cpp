@@ -1,5 +1,6 @@
 #include "presets/PresetFile.h"
 
+#include "foundation/PathLimit.h"
 #include "foundation/RegularFile.h"
 #include "foundation/UntrustedXml.h"
 
@@ -16,9 +17,27 @@ juce::File withPresetExtension(const juce::File& chosen)
     return chosen.getSiblingFile(chosen.getFileName() + extension);
 }
 
-bool nameFits(const juce::File& file)
+int maxNameLengthForPath(const juce::File& folder)
+{
+    const auto temporarySuffix = juce::String("_temp") + juce::String::repeatedString("f", 8) + extension;
+    const auto around =
+        PathLimit::lengthOf(folder.getFullPathName() + juce::File::getSeparatorString() + temporarySuffix);
+    return juce::jmax(0, PathLimit::maxLength() - around);
+}
+
+bool nameFitsBytes(const juce::File& file)
 {
     return (int)file.getFileNameWithoutExtension().getNumBytesAsUTF8() <= maxNameBytes;
+}
+
+bool nameFitsPath(const juce::File& file)
+{
+    return PathLimit::lengthOf(file.getFileNameWithoutExtension()) <= maxNameLengthForPath(file.getParentDirectory());
+}
+
+bool nameFits(const juce::File& file)
+{
+    return nameFitsBytes(file) && nameFitsPath(file);
 }
 
 bool write(const juce::ValueTree& state, const juce::File& file)

@@ -27,7 +27,16 @@ inline constexpr int maxFileNameBytes = 255;
 inline constexpr int maxNameBytes = maxFileNameBytes - (int)std::char_traits<char>::length("_temp") - 8 -
                                     (int)std::char_traits<char>::length(extension);
 
-// Whether the preset name of a file a save goes to (its name without the extension) fits maxNameBytes.
+// The longest preset name that a save into the folder can write as far as the system's limit on a whole path goes
+// (the temporary file, the longer of the two, must stay within it), in the units that limit counts
+// (PathLimit::lengthOf). Never below 0.
+int maxNameLengthForPath(const juce::File& folder);
+
+// Whether the preset name of a file a save goes to (its name without the extension) fits the byte limit.
+bool nameFitsBytes(const juce::File& file);
+// Whether it fits the system's path limit in the file's folder.
+bool nameFitsPath(const juce::File& file);
+// Both: a save can write it.
 bool nameFits(const juce::File& file);
 
 // The file a save goes to: its name unchanged when it already ends in the extension (any letter case), else the

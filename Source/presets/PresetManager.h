@@ -121,8 +121,9 @@ public:
     bool loadUserPreset(const juce::File& file);
     bool loadUserPresetByIndex(int index);
     // Writes the current parameters to the file (the preset extension added when missing, its folder created) and,
-    // only when the write succeeded, shows the file's name and rescans the user folder. A name longer than
-    // PresetFile::maxNameBytes is refused before anything is written.
+    // only when the write succeeded, shows the file's name and rescans the user folder. A name that does not
+    // fit (PresetFile::nameFits: its bytes, and the system's path limit in its folder) is refused before anything is
+    // written.
     bool saveUserPreset(const juce::File& chosen);
 
     // Rebuilds the user preset list from the user folder, sorted by name without regard to case.

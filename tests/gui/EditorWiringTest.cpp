@@ -1,6 +1,7 @@
 #include "gui/EditorTestSupport.h"
 #include "gui/menus/MenuTestSupport.h"
 #include "support/OffscreenWindow.h"
+#include "support/PlatformTestHelpers.h"
 #include "support/SettingsTestHelpers.h"
 
 #include "core/settings/SettingsFile.h"
@@ -29,6 +30,7 @@ struct Windows
     struct Chooser
     {
         int flags = 0;
+        bool systemDialog = false;
         std::function<void(const juce::File&)> choose;
     };
     std::vector<Menu> menus;
@@ -46,8 +48,8 @@ struct Windows
         d.menu = [this](juce::PopupMenu menu, juce::Component& target, std::function<void(int)> answer, int width) {
             menus.push_back({std::move(menu), &target, std::move(answer), width});
         };
-        d.chooseFile = [this](juce::FileChooser&, int flags, std::function<void(const juce::File&)> choose) {
-            choosers.push_back({flags, std::move(choose)});
+        d.chooseFile = [this](const Qorv::Menus::FileDialog& dialog, std::function<void(const juce::File&)> choose) {
+            choosers.push_back({dialog.flags, dialog.systemDialog, std::move(choose)});
         };
         return d;
     }
@@ -193,6 +195,7 @@ TEST_F(EditorWiring, SaveGoesThroughTheDialogToTheUserFolderAndNamesTheSound)
     press("preset_save", leftButton);
     ASSERT_EQ(windows.choosers.size(), 1u);
     EXPECT_TRUE((windows.choosers[0].flags & juce::FileBrowserComponent::saveMode) != 0);
+    EXPECT_EQ(windows.choosers[0].systemDialog, onWindows) << "Windows' own dialog there, JUCE's own on Linux";
     const auto folder = Qorv::PresetManager::getUserPresetFolder();
     EXPECT_TRUE(folder.isDirectory()) << "the dialog opens on the user folder, made for it";
 
@@ -242,6 +245,7 @@ TEST_F(EditorWiring, BrowseInThePresetMenuLoadsTheChosenFile)
     windows.takeMenu().answer(99999);
     ASSERT_EQ(windows.choosers.size(), 1u);
     EXPECT_TRUE((windows.choosers[0].flags & juce::FileBrowserComponent::openMode) != 0);
+    EXPECT_EQ(windows.choosers[0].systemDialog, onWindows) << "Windows' own dialog there, JUCE's own on Linux";
     windows.choosers[0].choose(file);
     EXPECT_NEAR(plainValue(processor, "filter_cutoff"), 777.0f, 1.0f);
     EXPECT_EQ(shownPresetName(), "Found");

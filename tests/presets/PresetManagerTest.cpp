@@ -1,4 +1,5 @@
 #include "support/EnvironmentTestHelpers.h"
+#include "support/PlatformTestHelpers.h"
 #include "support/PresetTestHelpers.h"
 #include "support/TableNameCases.h"
 
@@ -146,7 +147,8 @@ TEST_F(PresetManagerTest, NamesTooLongForTheTemporaryFileAreRefusedUnwritten)
         bool saved;
     };
     const std::vector<Case> cases{
-        {"232 bytes", juce::String::repeatedString("a", 232), true},
+        // Windows' path limit refuses so long a name in the user folder (the saver's tests show that limit).
+        {"232 bytes", juce::String::repeatedString("a", 232), !QorvTest::onWindows},
         {"233 bytes", juce::String::repeatedString("a", 233), false},
         {"240 bytes", juce::String::repeatedString("b", 240), false},
         {"120 two-byte letters", juce::String::repeatedString(eAcute, 120), false},

@@ -11,7 +11,64 @@ void showMenuAt(juce::PopupMenu menu, juce::Component& target, std::function<voi
         options = options.withMinimumWidth(minimumWidth);
     menu.showMenuAsync(options, std::move(onResult));
 }
+
+// The open file chooser, which must live until its dialog calls back and no longer than the dialogs that opened it.
+// The buttons act on the press; a dialog shown before the release waits for it: under Wine a system dialog that
+// appears while the button is still down leaves the editor deaf to its next click once the dialog has closed.
+class FileChooserSlot : private juce::Timer
+{
+public:
+    ~FileChooserSlot() override { stopTimer(); }
+
+    void show(const FileDialog& dialog, std::function<void(const juce::File&)> onChosen)
+    {
+        stopTimer();
+        // A new dialog replaces, and so closes, the one before.
+        chooser = std::make_unique<juce::FileChooser>(dialog.title, dialog.folder, dialog.filters, dialog.systemDialog,
+                                                      false, nullptr);
+        flags = dialog.flags;
+        chosen = std::move(onChosen);
+        if (mouseButtonDown())
+            startTimer(20);
+        else
+            launch();
+    }
+
+private:
+    static bool mouseButtonDown() { return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown(); }
+
+    void timerCallback() override
+    {
+        if (mouseButtonDown())
+            return;
+        stopTimer();
+        launch();
+    }
+
+    void launch()
+    {
+        chooser->launchAsync(flags,
+                             [onChosen = chosen](const juce::FileChooser& closed)
+                             {
+                                 if (const auto file = closed.getResult(); file != juce::File())
+                                     onChosen(file);
+                             });
+    }
+
+    std::unique_ptr<juce::FileChooser> chooser;
+    int flags = 0;
+    std::function<void(const juce::File&)> chosen;
+};
 } // namespace
+
+bool usesSystemFileDialogs()
+{
+#if JUCE_LINUX || JUCE_BSD
+    return false;
+#else
+    return true;
+#endif
+}
 
 Dialogs Dialogs::juceWindows(juce::Component* associated)
 {
@@ -28,15 +85,9 @@ Dialogs Dialogs::juceWindows(juce::Component* associated)
             juce::ModalCallbackFunction::create([answer](int result) { answer(result == 1); }));
     };
     dialogs.menu = showMenuAt;
-    dialogs.chooseFile = [](juce::FileChooser& chooser, int flags, std::function<void(const juce::File&)> onChosen)
-    {
-        chooser.launchAsync(flags,
-                            [onChosen](const juce::FileChooser& closed)
-                            {
-                                if (const auto file = closed.getResult(); file != juce::File())
-                                    onChosen(file);
-                            });
-    };
+    auto slot = std::make_shared<FileChooserSlot>();
+    dialogs.chooseFile = [slot](const FileDialog& dialog, std::function<void(const juce::File&)> onChosen)
+    { slot->show(dialog, std::move(onChosen)); };
     return dialogs;
 }
 

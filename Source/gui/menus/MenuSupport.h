@@ -36,6 +36,24 @@ std::function<void(int)> guardedResult(Unit& unit, juce::Component& owner, Actio
     };
 }
 
+// Whether file dialogs are the operating system's own. Everywhere but Linux they are, as musicians expect there.
+// On Linux they are JUCE's own: JUCE's "native" one there is zenity or kdialog run as a separate program, found or
+// not depending on the desktop; it changes the whole process's working directory and environment (the host's, for a
+// plug-in), is tied to the editor only when a window of JUCE's own is active (never a plug-in's in its host) and
+// leaves the editor clickable meanwhile. JUCE's own is the same on every machine, keeps the editor waiting and comes
+// forward when the editor is clicked.
+bool usesSystemFileDialogs();
+
+// A file dialog to show: what it says, where it starts, what it lists and its JUCE browser flags.
+struct FileDialog
+{
+    juce::String title;
+    juce::File folder;
+    juce::String filters;
+    int flags = 0;
+    bool systemDialog = usesSystemFileDialogs();
+};
+
 // Every window a unit opens for the user: messages, questions, menus and file dialogs. The units take them as
 // callables, so that tests see what would be shown and answer it without a window; a member left empty is JUCE's own.
 struct Dialogs
@@ -51,10 +69,9 @@ struct Dialogs
     std::function<void(juce::PopupMenu menu, juce::Component& target, std::function<void(int)> onResult,
                        int minimumWidth)>
         menu;
-    // Runs a file chooser that the caller keeps alive; a chosen file arrives later, a cancel never does. The caller
-    // guards its own callback.
-    std::function<void(juce::FileChooser& chooser, int flags, std::function<void(const juce::File&)> onChosen)>
-        chooseFile;
+    // Shows a file dialog; a chosen file arrives later, a cancel never does. A dialog still open when the next one
+    // is shown, or when these dialogs are destroyed, is closed. The caller guards its own callback.
+    std::function<void(const FileDialog& dialog, std::function<void(const juce::File&)> onChosen)> chooseFile;
 
     // JUCE's own windows, the alerts associated with a component (which may be null).
     static Dialogs juceWindows(juce::Component* associated);

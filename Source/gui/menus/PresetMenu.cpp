@@ -61,9 +61,14 @@ PresetMenuChoice decodePresetMenuResult(int itemId)
     return {};
 }
 
-std::unique_ptr<juce::FileChooser> makePresetFileChooser(const juce::String& title, const juce::File& folder)
+FileDialog presetFileDialog(const juce::String& title, int flags)
 {
-    return std::make_unique<juce::FileChooser>(title, folder, PresetFile::wildcard, false, false, nullptr);
+    FileDialog dialog;
+    dialog.title = title;
+    dialog.folder = PresetManager::getUserPresetFolder();
+    dialog.filters = PresetFile::wildcard;
+    dialog.flags = flags;
+    return dialog;
 }
 
 PresetBrowser::PresetBrowser(QORVAudioProcessor& p, PresetManager& m, juce::Component& o, Dialogs d)
@@ -126,7 +131,7 @@ void PresetBrowser::handleMenuResult(int itemId)
 
 void PresetBrowser::openLoadChooser()
 {
-    launchPresetChooser(dialogs, chooser, "Load QORV preset",
+    launchPresetChooser(dialogs, "Load QORV preset",
                         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, *this, owner,
                         [](PresetBrowser& self, const juce::File& file) { self.loadFile(file); });
 }

@@ -4,7 +4,6 @@
 #include "gui/menus/MenuSupport.h"
 #include "presets/PresetManager.h"
 
-#include <memory>
 #include <vector>
 
 // The header's preset controls: the previous, next and Init buttons, the menu that the preset name display opens
@@ -70,7 +69,7 @@ PresetMenuChoice decodePresetMenuResult(int itemId);
 class PresetBrowser
 {
 public:
-    // The menu and the chooser default to JUCE's own.
+    // The menu and the chooser default to the ones JUCE shows.
     PresetBrowser(QORVAudioProcessor& processor, PresetManager& manager, juce::Component& owner, Dialogs dialogs = {});
     ~PresetBrowser();
 
@@ -96,25 +95,23 @@ private:
     PresetManager& manager;
     juce::Component& owner;
     Dialogs dialogs;
-    std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PresetBrowser)
     JUCE_DECLARE_NON_COPYABLE(PresetBrowser)
 };
 
-// The file chooser of both preset dialogs: JUCE's own dialog (no desktop helper programs), filtered to preset files.
-std::unique_ptr<juce::FileChooser> makePresetFileChooser(const juce::String& title, const juce::File& folder);
+// Both preset dialogs: on the user preset folder, filtered to preset files, the system's own where that is the rule.
+FileDialog presetFileDialog(const juce::String& title, int flags);
 
-// Opens a preset dialog on the user preset folder (created first), kept in the unit's chooser until the next one
-// replaces it. A chosen file (not a cancel) reaches onChosen only while the unit and its owner are alive.
+// Opens a preset dialog on the user preset folder (created first). A chosen file (not a cancel) reaches onChosen only
+// while the unit and its owner are alive.
 template <typename Unit, typename OnChosen>
-void launchPresetChooser(const Dialogs& dialogs, std::unique_ptr<juce::FileChooser>& chooser, const juce::String& title,
-                         int flags, Unit& unit, juce::Component& owner, OnChosen onChosen)
+void launchPresetChooser(const Dialogs& dialogs, const juce::String& title, int flags, Unit& unit,
+                         juce::Component& owner, OnChosen onChosen)
 {
-    const auto folder = PresetManager::getUserPresetFolder();
-    folder.createDirectory();
-    chooser = makePresetFileChooser(title, folder);
-    dialogs.chooseFile(*chooser, flags,
+    const auto dialog = presetFileDialog(title, flags);
+    dialog.folder.createDirectory();
+    dialogs.chooseFile(dialog,
                        [guard = Guard<Unit>(unit, owner), onChosen](const juce::File& file)
                        {
                            if (auto* self = guard.get())

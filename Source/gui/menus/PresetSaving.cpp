@@ -14,21 +14,30 @@ PresetSaver::~PresetSaver() = default;
 
 void PresetSaver::openSaveChooser()
 {
-    launchPresetChooser(dialogs, chooser, "Save QORV preset",
-                        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-                            juce::FileBrowserComponent::warnAboutOverwriting,
-                        *this, owner, [](PresetSaver& self, const juce::File& file) { self.saveAs(file); });
+    // The dialog is not asked to warn about overwriting: saveAs asks about every existing file itself. Windows'
+    // dialog, asked to, questions the name it adds the extension to, but a "No" there followed by Cancel still
+    // hands JUCE that file under Wine, which would then be replaced unasked.
+    launchPresetChooser(dialogs, "Save QORV preset",
+                        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles, *this, owner,
+                        [](PresetSaver& self, const juce::File& file) { self.saveAs(file); });
 }
 
 bool PresetSaver::refuseTooLongName(const juce::File& file)
 {
-    if (PresetFile::nameFits(file))
+    const bool bytesFit = PresetFile::nameFitsBytes(file), pathFits = PresetFile::nameFitsPath(file);
+    if (bytesFit && pathFits)
         return false;
     // Told before anything is written: the write itself would fail on the temporary file and blame the folder.
-    dialogs.tell(juce::MessageBoxIconType::WarningIcon, "Preset not saved",
-                 "The preset name is too long.\nA name may have at most " + juce::String(PresetFile::maxNameBytes) +
-                     " bytes in UTF-8: that many plain letters, fewer where accented or other letters take two to "
-                     "four bytes each.");
+    juce::String message = "The preset name is too long.";
+    if (!bytesFit)
+        message << "\nA name may have at most " << PresetFile::maxNameBytes
+                << " bytes in UTF-8: that many plain letters, fewer where accented or other letters take two to four "
+                   "bytes each.";
+    if (!pathFits)
+        message << "\nIn " << file.getParentDirectory().getFullPathName() << " a name may have at most "
+                << PresetFile::maxNameLengthForPath(file.getParentDirectory())
+                << " characters: the system limits the length of a whole path.";
+    dialogs.tell(juce::MessageBoxIconType::WarningIcon, "Preset not saved", message);
     return true;
 }
 
@@ -39,8 +48,7 @@ void PresetSaver::saveAs(const juce::File& chosen)
     const auto file = PresetFile::withPresetExtension(chosen);
     if (refuseTooLongName(file))
         return;
-    // The dialog asked about overwriting the file it returned; a different file of the final name was never shown.
-    if (file == chosen || !file.exists())
+    if (!file.exists())
     {
         write(file);
         return;

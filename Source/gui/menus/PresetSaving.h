@@ -3,8 +3,6 @@
 #include "gui/menus/MenuSupport.h"
 #include "presets/PresetManager.h"
 
-#include <memory>
-
 // The header's Save button: a file chooser on the user preset folder, then the current sound written to the chosen
 // file.
 //
@@ -19,7 +17,7 @@ namespace Qorv::Menus
 class PresetSaver
 {
 public:
-    // The dialogs default to JUCE's own, the alerts over the owner.
+    // The dialogs default to the ones JUCE shows, the alerts over the owner.
     PresetSaver(PresetManager& manager, juce::Component& owner, Dialogs dialogs = {});
     ~PresetSaver();
 
@@ -28,8 +26,8 @@ public:
 
     // Saves to the file for the chosen name: ".qrvpreset" appended unless the name already ends with it in any
     // letter case ("Pad v1.2" is written as "Pad v1.2.qrvpreset"). A name too long to save is refused with a
-    // message before anything else. When that is not the file the dialog confirmed and it exists, the user is asked
-    // first and nothing is written unless they agree.
+    // message before anything else. When the file exists, the user is asked first (the only question: the dialog
+    // asks none) and nothing is written unless they agree.
     void saveAs(const juce::File& chosen);
 
     // Writes the current sound to exactly this file. On success the preset is named after the file and the user
@@ -43,7 +41,6 @@ private:
     PresetManager& manager;
     juce::Component& owner;
     Dialogs dialogs;
-    std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(PresetSaver)
     JUCE_DECLARE_NON_COPYABLE(PresetSaver)

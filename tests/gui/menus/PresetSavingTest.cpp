@@ -1,6 +1,9 @@
 #include "gui/menus/MenuTestSupport.h"
+#include "support/PlatformTestHelpers.h"
 
+#include "foundation/PathLimit.h"
 #include "gui/menus/PresetSaving.h"
+#include "presets/PresetFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@ struct DialogRecorder
     std::vector<Told> told;
     std::vector<juce::String> questions;
     std::function<void(bool)> pendingAnswer;
+    std::vector<Qorv::Menus::FileDialog> shown;           // file dialogs
     std::function<void(const juce::File&)> pendingChoice; // the open file dialog's
 
     Qorv::Menus::Dialogs dialogs()
@@ -33,8 +37,11 @@ struct DialogRecorder
             questions.push_back(message);
             pendingAnswer = std::move(answer);
         };
-        d.chooseFile = [this](juce::FileChooser&, int, std::function<void(const juce::File&)> choose)
-        { pendingChoice = std::move(choose); };
+        d.chooseFile = [this](const Qorv::Menus::FileDialog& dialog, std::function<void(const juce::File&)> choose)
+        {
+            shown.push_back(dialog);
+            pendingChoice = std::move(choose);
+        };
         return d;
     }
 };
@@ -88,14 +95,14 @@ TEST_F(PresetSaving, TheExtensionIsAppendedUnlessTheNameEndsWithItInAnyCase)
                                                               "Pad v1.3.qrvpreset"}));
 }
 
-TEST_F(PresetSaving, AnExistingFileTheDialogNeverShowedIsReplacedOnlyWhenTheUserAgrees)
+TEST_F(PresetSaving, AnExistingFileIsReplacedOnlyWhenTheUserAgreesAskedOnce)
 {
     const auto existing = userFolder.getChildFile("Pad.qrvpreset");
     existing.replaceWithText(presetText({{"filter_cutoff", "777"}}));
     const auto oldText = existing.loadFileAsString();
     setPlain(processor, "filter_cutoff", 1500.0f);
 
-    // The dialog confirmed "Pad"; the file written would be "Pad.qrvpreset".
+    // The dialog returned "Pad"; the file written would be "Pad.qrvpreset".
     saver.saveAs(userFolder.getChildFile("Pad"));
     ASSERT_EQ(recorder.questions.size(), 1u);
     EXPECT_TRUE(recorder.questions[0].contains("Pad.qrvpreset"));
@@ -110,9 +117,17 @@ TEST_F(PresetSaving, AnExistingFileTheDialogNeverShowedIsReplacedOnlyWhenTheUser
     EXPECT_NE(existing.loadFileAsString(), oldText);
     EXPECT_EQ(manager.getCurrentPresetName(), "Pad");
 
-    // The file the dialog itself confirmed is written without a second question.
-    saver.saveAs(existing);
-    EXPECT_EQ(recorder.questions.size(), 2u);
+    // A name the dialog returned with the extension (Windows' adds it) is asked about too, once: the dialog is not
+    // asked to warn, since under Wine a "No" there followed by Cancel would still return the file.
+    saver.openSaveChooser();
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+    const auto written = existing.loadFileAsString();
+    setPlain(processor, "filter_cutoff", 300.0f);
+    recorder.pendingChoice(existing);
+    ASSERT_EQ(recorder.questions.size(), 3u);
+    recorder.pendingAnswer(false);
+    EXPECT_EQ(existing.loadFileAsString(), written);
 }
 
 TEST_F(PresetSaving, AnAnswerAfterTheEditorClosedWritesNothing)
@@ -217,5 +232,63 @@ TEST_F(PresetSaving, TheNameLimitCountsUtf8BytesNotCharacters)
         ASSERT_EQ(recorder.told.size(), 1u);
         EXPECT_TRUE(recorder.told[0].message.contains("at most 232 bytes")) << recorder.told[0].message;
         EXPECT_FALSE(recorder.told[0].message.contains("folder")) << recorder.told[0].message;
+    }
+}
+
+// Windows takes no path longer than 259 units without long paths, however short each name: in the user folder a
+// name of 225 letters, within the byte limit, makes a path of about 270. It is refused with the limit that applies
+// there, before anything is written; Linux, whose paths may be far longer, saves it.
+TEST_F(PresetSaving, ANameThatFitsTheBytesButNotTheSystemsPathLimitIsRefusedWithTheLimitThere)
+{
+    const int pathLimit = Qorv::PresetFile::maxNameLengthForPath(userFolder);
+    const int limit = juce::jmin(Qorv::PresetFile::maxNameBytes, pathLimit);
+    // A save writes a temporary file first, of a name longer by "_temp" and up to eight hex digits: for the longest
+    // name that is the path that just fits.
+    const auto longestTemporary = userFolder.getChildFile(juce::String::repeatedString("x", pathLimit) + "_temp" +
+                                                          juce::String::repeatedString("f", 8) + ".qrvpreset");
+    EXPECT_EQ(Qorv::PathLimit::lengthOf(longestTemporary.getFullPathName()), Qorv::PathLimit::maxLength());
+    if (QorvTest::onWindows)
+    {
+        EXPECT_LT(pathLimit, 225) << userFolder.getFullPathName();
+    }
+    struct Case
+    {
+        int letters;
+        bool saved;
+    };
+    const std::vector<Case> cases{{225, !QorvTest::onWindows}, {limit, true}, {limit + 1, false}};
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String::repeatedString("x", c.letters);
+        SCOPED_TRACE(std::to_string(c.letters) + " letters");
+        userFolder.deleteRecursively();
+        recorder.told.clear();
+        manager.selectPreset(4);
+        const auto nameBefore = manager.getCurrentPresetName();
+
+        saver.openSaveChooser();
+        ASSERT_TRUE(recorder.pendingChoice);
+        recorder.pendingChoice(userFolder.getChildFile(name));
+
+        const auto written = userFolder.getChildFile(name + ".qrvpreset");
+        EXPECT_EQ(written.existsAsFile(), c.saved);
+        EXPECT_EQ(manager.getCurrentPresetName(), c.saved ? name : nameBefore);
+        if (c.saved)
+        {
+            EXPECT_TRUE(recorder.told.empty());
+            EXPECT_TRUE(Qorv::PresetFile::read(written).isValid()) << "a whole preset";
+            continue;
+        }
+        EXPECT_EQ(userFolder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0) << "nothing is written";
+        ASSERT_EQ(recorder.told.size(), 1u);
+        const auto& message = recorder.told[0].message;
+        EXPECT_TRUE(message.startsWith("The preset name is too long.")) << message;
+        EXPECT_FALSE(message.contains("Check that the folder")) << message;
+        const bool overBytes = c.letters > Qorv::PresetFile::maxNameBytes;
+        EXPECT_EQ(message.contains("at most 232 bytes"), overBytes) << message;
+        EXPECT_EQ(message.contains("In " + userFolder.getFullPathName() + " a name may have at most " +
+                                   juce::String(pathLimit) + " characters"),
+                  c.letters > pathLimit)
+            << message;
     }
 }
