@@ -41,9 +41,11 @@ public:
     int getNumViews() const { return (int)views.size(); }
     // The period of a view taken over; 0 for one that is not.
     int periodOf(const juce::Timer& view) const;
-    bool isStandingIn() const { return shown && isTimerRunning(); }
+    bool isStandingIn() const { return shown && getTimerInterval() == standInMs; }
     // Whether the clock found its window shown, when it last looked.
     bool isShown() const { return shown; }
+    // Whether the clock, its window not shown, looks again at the slow timer's pace.
+    bool isLooking() const { return !shown && getTimerInterval() == lookMs; }
 
     // One frame: every view whose period has passed, in the order taken; none while the window is not shown.
     void frame();

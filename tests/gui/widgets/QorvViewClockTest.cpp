@@ -171,12 +171,14 @@ TEST(ViewClock, NothingTicksOrPaintsWhileTheWindowIsNotShown)
         }
         EXPECT_EQ(view.calls, callsHidden);
         EXPECT_EQ(peer.frames, framesHidden);
+        EXPECT_TRUE(clock.isLooking());
 
         way.apply(window, host, false);
         EXPECT_EQ(clock.isShown(), way.told);
         clock.look(); // what its slow timer does while the window is not shown
         EXPECT_TRUE(clock.isShown());
         EXPECT_TRUE(clock.isStandingIn());
+        EXPECT_FALSE(clock.isLooking());
         // Afresh: one tick for the time away, then the view's own rate.
         for (int i = 1; i <= 2; ++i)
         {
