@@ -59,11 +59,19 @@ cpu_ns() {
     for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat 2>/dev/null || true; done |
         awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
-# "name nanoseconds" for each thread of a process.
+# "name nanoseconds" for each thread of a process. Wine gives every thread the program's name: those are named by
+# their thread id, and the main thread, where the messages and the painting run, is called so.
 thread_ns() {
-    local task
+    local task name process
+    process=$(cat /proc/"$1"/comm 2>/dev/null)
     for task in /proc/"$1"/task/*; do
-        printf '%s\t%s\n' "$(cat "$task/comm" 2>/dev/null)" "$(awk '{ print $1 }' "$task/schedstat" 2>/dev/null)"
+        name=$(cat "$task/comm" 2>/dev/null) || continue
+        if [ "${task##*/}" = "$1" ]; then
+            name="main thread"
+        elif [ "$name" = "$process" ]; then
+            name="thread ${task##*/}"
+        fi
+        printf '%s\t%s\n' "$name" "$(awk '{ print $1 }' "$task/schedstat" 2>/dev/null)"
     done
 }
 percent() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { printf "%.2f", 100 * (b - a) / t }'; }
@@ -153,7 +161,7 @@ wine_companions() {
     prefix=$(tr '\0' '\n' </proc/"$1"/environ | grep '^WINEPREFIX=')
     for pid in $(ls /proc | grep '^[0-9]*$'); do
         [ "$pid" = "$1" ] && continue
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "$prefix" || continue
+        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "$prefix" || continue
         case "$(cat /proc/"$pid"/comm 2>/dev/null)" in
             wineserver*) server=$pid ;;
             *.exe) others+=("$pid") ;;
