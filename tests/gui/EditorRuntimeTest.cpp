@@ -141,6 +141,37 @@ TEST(EditorRuntime, WhileNotesPlayFramesKeepComingAndCoverOnlyTheLiveWidgets)
     }
 }
 
+// A minimised editor costs nothing of its own: the logo's scan line, which otherwise asks for a frame every 33 ms,
+// asks for none over half a second, and frames come again once the window is restored.
+TEST(EditorRuntime, AMinimisedEditorAsksForNoFramesUntilRestored)
+{
+    QORVAudioProcessor processor;
+    processor.prepareToPlay(48000.0, 512);
+    QORVAudioProcessorEditor editor(processor);
+    OffscreenWindow window(editor);
+    auto& peer = window.peer();
+    settleMessages();
+    const auto minimise = [&](bool minimised)
+    {
+        peer.setMinimised(minimised);
+        peer.handleMovedOrResized();
+    };
+
+    int before = peer.frames;
+    runMessagesUntil(peer, [&] { return peer.frames - before >= 3; });
+    ASSERT_GE(peer.frames - before, 3);
+
+    minimise(true);
+    before = peer.frames;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    runMessagesUntil(peer, [&] { return std::chrono::steady_clock::now() >= end; });
+    EXPECT_EQ(peer.frames, before);
+
+    minimise(false);
+    runMessagesUntil(peer, [&] { return peer.frames - before >= 3; });
+    EXPECT_GE(peer.frames - before, 3);
+}
+
 // With nothing playing, the open editor asks for frames only where something animates on its own: the logo's scan
 // line, and on the effects page the chorus wave at its rate. A flat scope, meters at their floor, a heartbeat at rest
 // and an idle CPU bar ask for none.
