@@ -84,14 +84,18 @@ void QorvViewClock::look()
     if (!shown)
     {
         startTimer(lookMs);
-        return;
     }
-    // Whether the window gives vertical blanks is found out afresh: until one comes, the stand-in paints it.
-    nextLookMs = clock() + lookMs;
-    if (views.empty())
-        stopTimer();
     else
-        startTimer(standInMs);
+    {
+        // Whether the window gives vertical blanks is found out afresh: until one comes, the stand-in paints it.
+        nextLookMs = clock() + lookMs;
+        if (views.empty())
+            stopTimer();
+        else
+            startTimer(standInMs);
+    }
+    if (onShownChanged)
+        onShownChanged(shown);
 }
 
 void QorvViewClock::timerCallback()

@@ -44,6 +44,8 @@ public:
     bool isStandingIn() const { return shown && getTimerInterval() == standInMs; }
     // Whether the clock found its window shown, when it last looked.
     bool isShown() const { return shown; }
+    // Called when the clock finds its window shown, or no longer shown; for what else should rest meanwhile.
+    std::function<void(bool shown)> onShownChanged;
     // Whether the clock, its window not shown, looks again at the slow timer's pace.
     bool isLooking() const { return !shown && getTimerInterval() == lookMs; }
 
