@@ -18,8 +18,9 @@
 //
 // A window that is not shown (minimised, hidden, or a host that hides the editor) costs nothing of ours: the views
 // do not tick, the stand-in stops and nothing is asked to repaint, until it is shown again. The framework tells when
-// a window is hidden, and on Windows when it is minimised; an X11 window manager iconifies a window without a word to
-// it, so the clock also looks once a second, from its frames while shown and from a slow timer of its own while not.
+// a window is hidden, and on Windows when it is minimised or restored; an X11 window manager iconifies a window
+// without a word to it (a restored one is brought to the front), so the clock also looks once a second, from its
+// frames while shown and from a slow timer of its own while not.
 class QorvViewClock : private juce::Timer, private juce::ComponentMovementWatcher
 {
 public:
@@ -64,6 +65,8 @@ private:
     void componentMovedOrResized(bool, bool) override {}
     void componentPeerChanged() override { look(); }
     void componentVisibilityChanged() override { look(); }
+    // An X11 window that the window manager maps again (restores) is brought to the front.
+    void componentBroughtToFront(juce::Component&) override { look(); }
 
     struct View
     {

@@ -122,20 +122,28 @@ TEST(ViewClock, NothingTicksOrPaintsWhileTheWindowIsNotShown)
     {
         const char* name;
         std::function<void(Window&, juce::Component& host, bool hide)> apply;
-        bool told;
+        bool toldWhenHidden, toldWhenShown;
     };
     const Way ways[] = {
-        {"minimised, and told so",
+        {"minimised and restored by Windows, which tells the window",
          [](Window& w, juce::Component&, bool hide)
          {
              w.peer().setMinimised(hide);
              w.peer().handleMovedOrResized();
          },
-         true},
-        {"minimised without a word", [](Window& w, juce::Component&, bool hide) { w.peer().setMinimised(hide); },
-         false},
-        {"window hidden", [](Window& w, juce::Component&, bool hide) { w.setVisible(!hide); }, true},
-        {"editor hidden in its window", [](Window&, juce::Component& host, bool hide) { host.setVisible(!hide); },
+         true, true},
+        {"minimised and restored by an X11 window manager, which tells only when it maps the window again",
+         [](Window& w, juce::Component&, bool hide)
+         {
+             w.peer().setMinimised(hide);
+             if (!hide)
+                 w.peer().handleBroughtToFront();
+         },
+         false, true},
+        {"minimised and restored without a word",
+         [](Window& w, juce::Component&, bool hide) { w.peer().setMinimised(hide); }, false, false},
+        {"window hidden", [](Window& w, juce::Component&, bool hide) { w.setVisible(!hide); }, true, true},
+        {"editor hidden in its window", [](Window&, juce::Component& host, bool hide) { host.setVisible(!hide); }, true,
          true},
     };
     for (const auto& way : ways)
@@ -154,7 +162,7 @@ TEST(ViewClock, NothingTicksOrPaintsWhileTheWindowIsNotShown)
         peer.paintPendingAreas();
 
         way.apply(window, host, true);
-        EXPECT_EQ(clock.isShown(), !way.told);
+        EXPECT_EQ(clock.isShown(), !way.toldWhenHidden);
         now += QorvViewClock::lookMs;
         clock.standInFrame();
         EXPECT_FALSE(clock.isShown());
@@ -174,7 +182,7 @@ TEST(ViewClock, NothingTicksOrPaintsWhileTheWindowIsNotShown)
         EXPECT_TRUE(clock.isLooking());
 
         way.apply(window, host, false);
-        EXPECT_EQ(clock.isShown(), way.told);
+        EXPECT_EQ(clock.isShown(), way.toldWhenShown);
         clock.look(); // what its slow timer does while the window is not shown
         EXPECT_TRUE(clock.isShown());
         EXPECT_TRUE(clock.isStandingIn());
