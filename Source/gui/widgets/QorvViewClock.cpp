@@ -58,7 +58,7 @@ void QorvViewClock::frame()
 
 void QorvViewClock::vBlank()
 {
-    // An X11 window keeps its vertical blank while minimised; the slow look decides when it is shown again.
+    // A window's vertical blank may go on while it is not shown (Windows' does): the looks decide when it is again.
     if (!shown)
         return;
     stopTimer();
