@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # What the standalone costs while nobody plays it: the share of one core its process takes idle on the main page,
-# then with its window minimised, for the Linux build and for the Windows build under Wine, on a virtual X display
-# with a window manager (openbox), which minimising needs. Under Wine the program is a Linux process like any other:
+# then with its window minimised, then restored (it should cost what it cost before), for the Linux build and for the
+# Windows build under Wine, on a virtual X display with a window manager (openbox), which minimising needs. Under Wine the program is a Linux process like any other:
 # its own share is read the same way, and Wine's server for its prefix and Wine's other programs there (its desktop,
 # services) are shown beside it, as they are no part of the program but run because of it.
 # For each case the busiest threads are named, so that a figure that grows shows where.
 # The figures are shares of one core from the scheduler's own count; a busy machine raises them.
 #
 #   bash scripts/measure-idle.sh [linux build] [windows build] [display]   (defaults: build, build-windows, :96)
-# Environment: SECONDS_PER_RUN (10), RUNS (3), SIDES ("linux windows"). Needs Xvfb, openbox and xdotool
+# Environment: SECONDS_PER_RUN (10), RUNS (3), SIDES ("linux windows"). Needs Xvfb, openbox, xdotool and xprop
 # (scripts/install-deps.sh) and, for the Windows side, Wine (scripts/windows.sh builds the Windows standalone).
 # Not part of CI: a benchmark, not a test.
 set -euo pipefail
