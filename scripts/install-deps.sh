@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential binutils cmake pkg-config ccache
+    build-essential binutils cmake pkg-config ccache patch
     juce-modules-source
     libasound2-dev libjack-jackd2-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
@@ -14,7 +14,7 @@ packages=(
     libxsimd-dev libfftw3-dev
     ardour
     clang libclang-rt-14-dev llvm
-    xvfb xauth imagemagick xdotool
+    xvfb xauth imagemagick xdotool openbox x11-utils
     "$@"
 )
 

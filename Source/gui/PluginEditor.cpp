@@ -86,10 +86,16 @@ QORVAudioProcessorEditor::QORVAudioProcessorEditor(QORVAudioProcessor& processor
     // The tooltip window is the editor's last child, above every widget; none at all while the user has them off.
     tooltips = std::make_unique<Menus::TooltipSwitch>(*this);
     setTooltipsEnabled(Menus::TooltipSwitch::readSetting());
+    tooltips->setEditorShown(viewClock->isShown());
+    viewClock->onShownChanged = [this](bool shown) { tooltips->setEditorShown(shown); };
     settingsMenu = std::make_unique<Menus::SettingsMenu>(audioProcessor, presets, *tooltips, *this, dialogs);
 }
 
-QORVAudioProcessorEditor::~QORVAudioProcessorEditor() = default;
+QORVAudioProcessorEditor::~QORVAudioProcessorEditor()
+{
+    // The tooltips go before the clock that would tell them.
+    viewClock->onShownChanged = nullptr;
+}
 
 juce::String QORVAudioProcessorEditor::missingBackgroundText()
 {

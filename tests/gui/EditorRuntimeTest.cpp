@@ -141,6 +141,51 @@ TEST(EditorRuntime, WhileNotesPlayFramesKeepComingAndCoverOnlyTheLiveWidgets)
     }
 }
 
+// A minimised editor costs nothing of its own: the logo's scan line, which otherwise asks for a frame every 33 ms,
+// asks for none over half a second, and frames come again once the window is restored.
+TEST(EditorRuntime, AMinimisedEditorAsksForNoFramesUntilRestored)
+{
+    QORVAudioProcessor processor;
+    processor.prepareToPlay(48000.0, 512);
+    QORVAudioProcessorEditor editor(processor);
+    OffscreenWindow window(editor);
+    auto& peer = window.peer();
+    settleMessages();
+    const auto minimise = [&](bool minimised)
+    {
+        peer.setMinimised(minimised);
+        peer.handleMovedOrResized();
+    };
+
+    int before = peer.frames;
+    runMessagesUntil(peer, [&] { return peer.frames - before >= 3; });
+    ASSERT_GE(peer.frames - before, 3);
+
+    // The tooltip window, which looks where the mouse is eight times a second, goes too, and comes back.
+    const auto tooltipWindows = [&]
+    {
+        int n = 0;
+        for (auto* child : editor.getChildren())
+            n += dynamic_cast<juce::TooltipWindow*>(child) != nullptr ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(editor.areTooltipsEnabled());
+    EXPECT_EQ(tooltipWindows(), 1);
+
+    minimise(true);
+    before = peer.frames;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    runMessagesUntil(peer, [&] { return std::chrono::steady_clock::now() >= end; });
+    EXPECT_EQ(peer.frames, before);
+    EXPECT_EQ(tooltipWindows(), 0);
+    EXPECT_TRUE(editor.areTooltipsEnabled());
+
+    minimise(false);
+    runMessagesUntil(peer, [&] { return peer.frames - before >= 3; });
+    EXPECT_GE(peer.frames - before, 3);
+    EXPECT_EQ(tooltipWindows(), 1);
+}
+
 // With nothing playing, the open editor asks for frames only where something animates on its own: the logo's scan
 // line, and on the effects page the chorus wave at its rate. A flat scope, meters at their floor, a heartbeat at rest
 // and an idle CPU bar ask for none.

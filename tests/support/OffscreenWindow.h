@@ -69,8 +69,10 @@ public:
     juce::Point<float> globalToLocal(juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
     using juce::ComponentPeer::globalToLocal;
     using juce::ComponentPeer::localToGlobal;
-    void setMinimised(bool) override {}
-    bool isMinimised() const override { return false; }
+    // As an X11 window manager iconifies a window: the window says nothing of it (call handleMovedOrResized() after
+    // it for a window that tells, as Windows' does).
+    void setMinimised(bool shouldBeMinimised) override { minimised = shouldBeMinimised; }
+    bool isMinimised() const override { return minimised; }
     void setFullScreen(bool) override {}
     bool isFullScreen() const override { return false; }
     void setIcon(const juce::Image&) override {}
@@ -95,6 +97,7 @@ private:
     juce::Rectangle<int> bounds;
     juce::RectangleList<int> dirty;
     juce::Image image;
+    bool minimised = false;
 };
 
 // The window: holds one content component at its own size, on an offscreen peer.

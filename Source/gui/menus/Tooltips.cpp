@@ -53,7 +53,18 @@ TooltipSwitch::~TooltipSwitch() = default;
 void TooltipSwitch::setEnabled(bool on)
 {
     enabled = on;
-    if (!on)
+    update();
+}
+
+void TooltipSwitch::setEditorShown(bool shown)
+{
+    editorShown = shown;
+    update();
+}
+
+void TooltipSwitch::update()
+{
+    if (!enabled || !editorShown)
     {
         window.reset();
         return;

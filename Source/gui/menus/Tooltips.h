@@ -47,6 +47,9 @@ public:
     // On: a tooltip window over the editor (the one there is, if any); off: none.
     void setEnabled(bool on);
     bool isEnabled() const noexcept { return enabled; }
+    // While the editor is not shown there is no window either, whatever the switch: a tooltip window looks where
+    // the mouse is eight times a second, shown or not. The switch stays as it is.
+    void setEditorShown(bool shown);
     juce::TooltipWindow* getWindow() const noexcept { return window.get(); }
 
     // The stored choice; on when the settings file has none or cannot be read.
@@ -59,7 +62,9 @@ private:
     juce::Component& editor;
     QorvTooltipLookAndFeel lookAndFeel; // declared before the window, which uses it
     std::unique_ptr<juce::TooltipWindow> window;
-    bool enabled = false;
+    bool enabled = false, editorShown = true;
+
+    void update();
 
     JUCE_DECLARE_NON_COPYABLE(TooltipSwitch)
 };

@@ -1,9 +1,14 @@
 #include "gui/widgets/QorvViewClock.h"
 
-QorvViewClock::QorvViewClock(juce::Component& host, Clock clockToUse)
-    : clock(clockToUse ? std::move(clockToUse) : Clock([] { return juce::Time::getMillisecondCounterHiRes(); })),
-      vBlankAttachment(&host, [this] { vBlank(); })
+QorvViewClock::QorvViewClock(juce::Component& hostToWatch, Clock clockToUse)
+    : juce::ComponentMovementWatcher(&hostToWatch), host(hostToWatch),
+      clock(clockToUse ? std::move(clockToUse) : Clock([] { return juce::Time::getMillisecondCounterHiRes(); })),
+      vBlankAttachment(&hostToWatch, [this] { vBlank(); })
 {
+    shown = host.isShowing();
+    nextLookMs = clock() + lookMs;
+    if (!shown)
+        startTimer(lookMs);
 }
 
 QorvViewClock::~QorvViewClock()
@@ -18,7 +23,7 @@ void QorvViewClock::take(juce::Timer& view)
         return;
     view.stopTimer();
     views.push_back({&view, (double)period, clock() + period});
-    if (!isTimerRunning())
+    if (shown && !isTimerRunning())
         startTimer(standInMs);
 }
 
@@ -33,12 +38,19 @@ int QorvViewClock::periodOf(const juce::Timer& view) const
 void QorvViewClock::frame()
 {
     const double now = clock();
+    if (now >= nextLookMs)
+    {
+        nextLookMs = now + lookMs;
+        look();
+    }
+    if (!shown)
+        return;
     for (auto& v : views)
     {
         if (now < v.dueMs)
             continue;
-        // A view keeps its rate over frames that do not fall on its period; after a stall it starts afresh rather
-        // than catching up.
+        // A view keeps its rate over frames that do not fall on its period; after a stall (a window not shown
+        // included) it starts afresh rather than catching up.
         v.dueMs = now - v.dueMs < v.periodMs ? v.dueMs + v.periodMs : now + v.periodMs;
         v.timer->timerCallback();
     }
@@ -46,6 +58,9 @@ void QorvViewClock::frame()
 
 void QorvViewClock::vBlank()
 {
+    // A window's vertical blank may go on while it is not shown (Windows' does): the looks decide when it is again.
+    if (!shown)
+        return;
     stopTimer();
     frame();
 }
@@ -53,8 +68,40 @@ void QorvViewClock::vBlank()
 void QorvViewClock::standInFrame()
 {
     frame();
+    if (!shown)
+        return;
     // Not the editor's window alone: its menus and dialogs are windows of their own, waiting for the same blank.
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
         if (auto* peer = juce::ComponentPeer::getPeer(i))
             peer->performAnyPendingRepaintsNow();
+}
+
+void QorvViewClock::look()
+{
+    if (host.isShowing() == shown)
+        return;
+    shown = !shown;
+    if (!shown)
+    {
+        startTimer(lookMs);
+    }
+    else
+    {
+        // Whether the window gives vertical blanks is found out afresh: until one comes, the stand-in paints it.
+        nextLookMs = clock() + lookMs;
+        if (views.empty())
+            stopTimer();
+        else
+            startTimer(standInMs);
+    }
+    if (onShownChanged)
+        onShownChanged(shown);
+}
+
+void QorvViewClock::timerCallback()
+{
+    if (shown)
+        standInFrame();
+    else
+        look();
 }

@@ -15,13 +15,21 @@
 // to the system only on a vertical blank, from a thread that waits for one, and Wine's display driver never gives one
 // (the wait is a stub there). So the stand-in also hands the windows their pending repaints, as a vertical blank would;
 // once one has come, the stand-in stops and the window paints on its own.
-class QorvViewClock : private juce::Timer
+//
+// A window that is not shown (minimised, hidden, or a host that hides the editor) costs nothing of ours: the views
+// do not tick, the stand-in stops and nothing is asked to repaint, until it is shown again. The framework tells when
+// a window is hidden, and on Windows when it is minimised or restored; an X11 window manager iconifies a window
+// without a word to it (a restored one is brought to the front), so the clock also looks once a second, from its
+// frames while shown and from a slow timer of its own while not.
+class QorvViewClock : private juce::Timer, private juce::ComponentMovementWatcher
 {
 public:
     using Clock = std::function<double()>;
 
     // The stand-in timer's period: the shortest of the views' periods.
     static constexpr int standInMs = 33;
+    // How often the clock looks whether its window is shown, when nothing tells it.
+    static constexpr int lookMs = 1000;
 
     // The clock of the window that shows the host; the time in milliseconds is the framework's counter unless given.
     explicit QorvViewClock(juce::Component& host, Clock clock = {});
@@ -34,24 +42,41 @@ public:
     int getNumViews() const { return (int)views.size(); }
     // The period of a view taken over; 0 for one that is not.
     int periodOf(const juce::Timer& view) const;
-    bool isStandingIn() const { return isTimerRunning(); }
+    bool isStandingIn() const { return shown && getTimerInterval() == standInMs; }
+    // Whether the clock found its window shown, when it last looked.
+    bool isShown() const { return shown; }
+    // Called when the clock finds its window shown, or no longer shown; for what else should rest meanwhile.
+    std::function<void(bool shown)> onShownChanged;
+    // Whether the clock, its window not shown, looks again at the slow timer's pace.
+    bool isLooking() const { return !shown && getTimerInterval() == lookMs; }
 
-    // One frame: every view whose period has passed, in the order taken.
+    // One frame: every view whose period has passed, in the order taken; none while the window is not shown.
     void frame();
     // A frame that comes from the window's vertical blank: the stand-in timer is no longer needed.
     void vBlank();
     // A frame of the stand-in timer: one frame, then the window paints what was asked for.
     void standInFrame();
+    // Looks whether the window is shown now: stops everything when it is not, starts again (the stand-in first, until
+    // a vertical blank comes) when it is again.
+    void look();
 
 private:
-    void timerCallback() override { standInFrame(); }
+    void timerCallback() override;
+    void componentMovedOrResized(bool, bool) override {}
+    void componentPeerChanged() override { look(); }
+    void componentVisibilityChanged() override { look(); }
+    // An X11 window that the window manager maps again (restores) is brought to the front.
+    void componentBroughtToFront(juce::Component&) override { look(); }
 
     struct View
     {
         juce::Timer* timer;
         double periodMs, dueMs;
     };
+    juce::Component& host;
     Clock clock;
     std::vector<View> views;
+    bool shown = false;
+    double nextLookMs = 0.0;
     juce::VBlankAttachment vBlankAttachment;
 };

@@ -99,6 +99,27 @@ TEST_F(Tooltips, TheSwitchMakesAndRemovesTheWindowOverTheEditor)
     EXPECT_TRUE(usesTheTooltipLook(tips.getWindow()));
 }
 
+// A tooltip window polls the mouse whether or not its editor shows: none while the editor is not shown, and the
+// switch comes back as it was.
+TEST_F(Tooltips, NoWindowWhileTheEditorIsNotShown)
+{
+    juce::Component editor;
+    TooltipSwitch tips(editor);
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        tips.setEnabled(on);
+        tips.setEditorShown(false);
+        EXPECT_EQ(tips.getWindow(), nullptr);
+        EXPECT_EQ(tips.isEnabled(), on);
+        tips.setEnabled(on); // the settings menu flips the switch: still none
+        EXPECT_EQ(tips.getWindow(), nullptr);
+        tips.setEditorShown(true);
+        EXPECT_EQ(tips.getWindow() != nullptr, on);
+        EXPECT_EQ(editor.getNumChildComponents(), on ? 1 : 0);
+    }
+}
+
 TEST_F(Tooltips, TheChoiceIsStoredForEveryEditorOpenedLater)
 {
     // Each editor opens as the one before it left the switch, then switches it.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -11,6 +12,19 @@ struct CountingView : juce::Timer
 {
     explicit CountingView(int periodMs) { startTimer(periodMs); }
     void timerCallback() override { ++calls; }
+    int calls = 0;
+};
+
+// A view that asks its window to repaint it at every tick, as the live displays do.
+struct RepaintingView : juce::Timer
+{
+    RepaintingView(juce::Component& c, int periodMs) : component(c) { startTimer(periodMs); }
+    void timerCallback() override
+    {
+        ++calls;
+        component.repaint(0, 0, 10, 10);
+    }
+    juce::Component& component;
     int calls = 0;
 };
 } // namespace
@@ -23,6 +37,8 @@ TEST(ViewClock, EachViewTicksAtItsOwnPeriodWhateverTheFrameRate)
         SCOPED_TRACE(frameMs);
         double now = 0.0;
         juce::Component host;
+        host.setSize(40, 30);
+        QorvTest::OffscreenWindow window(host);
         QorvViewClock clock(host, [&] { return now; });
         CountingView fast(33), medium(66), slow(100), slowest(200), stopped(33);
         stopped.stopTimer();
@@ -93,4 +109,91 @@ TEST(ViewClock, StandInFramesPaintTheWindowUntilAVerticalBlankComes)
     EXPECT_EQ(view.calls, 4);
     EXPECT_EQ(peer.frames, framesAtStart + 3);
     EXPECT_TRUE(peer.paintPendingAreas()); // still asked for: the window's own painting takes it
+}
+
+// A window that is not shown costs nothing: its views do not tick, and the stand-in stops and paints nothing, however
+// it went out of sight. Windows tells a window that it was minimised; an X11 window manager does not, so the clock
+// finds that out itself within a second. Shown again, the views tick from the next frame, and the stand-in paints
+// until a vertical blank comes.
+TEST(ViewClock, NothingTicksOrPaintsWhileTheWindowIsNotShown)
+{
+    using Window = QorvTest::OffscreenWindow;
+    struct Way
+    {
+        const char* name;
+        std::function<void(Window&, juce::Component& host, bool hide)> apply;
+        bool toldWhenHidden, toldWhenShown;
+    };
+    const Way ways[] = {
+        {"minimised and restored by Windows, which tells the window",
+         [](Window& w, juce::Component&, bool hide)
+         {
+             w.peer().setMinimised(hide);
+             w.peer().handleMovedOrResized();
+         },
+         true, true},
+        {"minimised and restored by an X11 window manager, which tells only when it maps the window again",
+         [](Window& w, juce::Component&, bool hide)
+         {
+             w.peer().setMinimised(hide);
+             if (!hide)
+                 w.peer().handleBroughtToFront();
+         },
+         false, true},
+        {"minimised and restored without a word",
+         [](Window& w, juce::Component&, bool hide) { w.peer().setMinimised(hide); }, false, false},
+        {"window hidden", [](Window& w, juce::Component&, bool hide) { w.setVisible(!hide); }, true, true},
+        {"editor hidden in its window", [](Window&, juce::Component& host, bool hide) { host.setVisible(!hide); }, true,
+         true},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        double now = 0.0;
+        juce::Component host;
+        host.setSize(40, 30);
+        Window window(host);
+        auto& peer = window.peer();
+        QorvViewClock clock(host, [&] { return now; });
+        RepaintingView view(host, 33);
+        clock.take(view);
+        ASSERT_TRUE(clock.isShown());
+        ASSERT_TRUE(clock.isStandingIn());
+        peer.paintPendingAreas();
+
+        way.apply(window, host, true);
+        EXPECT_EQ(clock.isShown(), !way.toldWhenHidden);
+        now += QorvViewClock::lookMs;
+        clock.standInFrame();
+        EXPECT_FALSE(clock.isShown());
+        EXPECT_FALSE(clock.isStandingIn());
+
+        const int callsHidden = view.calls, framesHidden = peer.frames;
+        for (int i = 0; i < 100; ++i)
+        {
+            now += 33.0;
+            // Something else asks for a repaint (a parameter moved a knob): the window paints it once it shows.
+            host.repaint(20, 20, 5, 5);
+            clock.vBlank();
+            clock.standInFrame();
+        }
+        EXPECT_EQ(view.calls, callsHidden);
+        EXPECT_EQ(peer.frames, framesHidden);
+        EXPECT_TRUE(clock.isLooking());
+
+        way.apply(window, host, false);
+        EXPECT_EQ(clock.isShown(), way.toldWhenShown);
+        clock.look(); // what its slow timer does while the window is not shown
+        EXPECT_TRUE(clock.isShown());
+        EXPECT_TRUE(clock.isStandingIn());
+        EXPECT_FALSE(clock.isLooking());
+        // Afresh: one tick for the time away, then the view's own rate.
+        for (int i = 1; i <= 2; ++i)
+        {
+            now += 33.0;
+            clock.standInFrame();
+            EXPECT_EQ(view.calls, callsHidden + i);
+        }
+        EXPECT_GT(peer.frames, framesHidden);
+    }
 }
