@@ -146,6 +146,29 @@ void endProcessAfterSeconds(int seconds)
 
 ScopedAddressSpaceCap::ScopedAddressSpaceCap(std::size_t) {}
 ScopedAddressSpaceCap::~ScopedAddressSpaceCap() = default;
+
+SystemTopWindow::SystemTopWindow()
+    : window(CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr))
+{
+    if (window == nullptr)
+        throw std::runtime_error("cannot make a top-level window");
+}
+
+SystemTopWindow::~SystemTopWindow()
+{
+    DestroyWindow(static_cast<HWND>(window));
+}
+
+void SystemTopWindow::minimise(bool minimised)
+{
+    ShowWindow(static_cast<HWND>(window), minimised ? SW_MINIMIZE : SW_RESTORE);
+}
+
+void SystemTopWindow::setVisible(bool visible)
+{
+    ShowWindow(static_cast<HWND>(window), visible ? SW_SHOW : SW_HIDE);
+}
 #else
 namespace
 {
@@ -234,5 +257,10 @@ ScopedAddressSpaceCap::~ScopedAddressSpaceCap()
     limit.rlim_cur = (rlim_t)originalLimit;
     setrlimit(RLIMIT_AS, &limit);
 }
+
+SystemTopWindow::SystemTopWindow() = default;
+SystemTopWindow::~SystemTopWindow() = default;
+void SystemTopWindow::minimise(bool) {}
+void SystemTopWindow::setVisible(bool) {}
 #endif
 } // namespace QorvTest

@@ -72,4 +72,23 @@ private:
     bool capped = false;
     unsigned long long originalLimit = 0;
 };
+
+// A top-level window of the system's own, shown, standing for a host's window that holds an editor's as a child.
+// Windows only, whose tests run on a display driver of their own (Wine's): elsewhere there is none (null handle).
+class SystemTopWindow
+{
+public:
+    SystemTopWindow();
+    ~SystemTopWindow();
+    SystemTopWindow(const SystemTopWindow&) = delete;
+    SystemTopWindow& operator=(const SystemTopWindow&) = delete;
+
+    void* handle() const { return window; }
+    // As the host's user does, from the window's title bar.
+    void minimise(bool minimised);
+    void setVisible(bool visible);
+
+private:
+    void* window = nullptr;
+};
 } // namespace QorvTest
