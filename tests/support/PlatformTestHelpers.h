@@ -73,8 +73,9 @@ private:
     unsigned long long originalLimit = 0;
 };
 
-// A top-level window of the system's own, shown, standing for a host's window that holds an editor's as a child.
-// Windows only, whose tests run on a display driver of their own (Wine's): elsewhere there is none (null handle).
+// A top-level window of the system's own, shown, standing for a host's window that holds an editor's as a child. Only
+// on a display (a null handle without): on Linux the X11 display that DISPLAY names, with a window manager running;
+// under Wine too a display that DISPLAY names (tests/on-a-display.sh gives one).
 class SystemTopWindow
 {
 public:

@@ -11,7 +11,7 @@ TEST(NativeWindow, AWindowInsideAnotherIsNotShownWhileThatOneIsMinimisedOrHidden
 {
     QorvTest::SystemTopWindow top;
     if (top.handle() == nullptr)
-        GTEST_SKIP() << "Windows only: Linux's tests run without a display";
+        GTEST_SKIP() << "no display with a window manager (DISPLAY unset)";
 
     juce::Component editor;
     editor.setSize(40, 30);

@@ -1,5 +1,6 @@
 #include "gui/widgets/QorvViewClock.h"
 #include "support/OffscreenWindow.h"
+#include "support/PlatformTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -206,4 +207,34 @@ TEST(ViewClock, NothingTicksOrPaintsWhileTheWindowIsNotShown)
         }
         EXPECT_GT(peer.frames, framesHidden);
     }
+}
+
+// The same with the system's own windows: an editor put inside a top-level window of the system's, as a host puts
+// it, rests from the first look after that window is minimised, and ticks again from the first look after it is
+// restored.
+TEST(ViewClock, AnEditorInsideAHostRestsWhileTheHostsWindowIsMinimised)
+{
+    QorvTest::SystemTopWindow top;
+    if (top.handle() == nullptr)
+        GTEST_SKIP() << "no display with a window manager (DISPLAY unset)";
+    juce::Component editor;
+    editor.setSize(40, 30);
+    editor.setVisible(true);
+    editor.addToDesktop(0, top.handle());
+    {
+        QorvViewClock clock(editor);
+        CountingView view(33);
+        clock.take(view);
+        ASSERT_TRUE(clock.isShown());
+
+        top.minimise(true);
+        clock.look();
+        EXPECT_FALSE(clock.isShown());
+        EXPECT_TRUE(clock.isLooking());
+        top.minimise(false);
+        clock.look();
+        EXPECT_TRUE(clock.isShown());
+        EXPECT_TRUE(clock.isStandingIn());
+    }
+    editor.removeFromDesktop();
 }
