@@ -1,7 +1,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-// The framework's X11 declarations, its display connection and the functions it loaded from libX11 among them.
+// The framework's X11 declarations, its display connection and the functions it loaded from libX11 among them; asked
+// for before anything includes the framework's header, which reads the wish once.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 #endif
