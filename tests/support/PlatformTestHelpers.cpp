@@ -1,6 +1,7 @@
 #include "support/PlatformTestHelpers.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <type_traits>
 
@@ -11,6 +12,11 @@
 
 #include <thread>
 #else
+// The framework's X11 declarations, its display connection and the functions it loaded from libX11 among them; asked
+// for before anything includes the framework's header, which reads the wish once.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -146,6 +152,37 @@ void endProcessAfterSeconds(int seconds)
 
 ScopedAddressSpaceCap::ScopedAddressSpaceCap(std::size_t) {}
 ScopedAddressSpaceCap::~ScopedAddressSpaceCap() = default;
+
+SystemTopWindow::SystemTopWindow()
+{
+    // Under Wine without DISPLAY the windows are Wine's null display driver's, on which the framework's own window
+    // dies as it is made.
+    const bool underWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (underWine && std::getenv("DISPLAY") == nullptr)
+        return;
+    window = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    if (window == nullptr)
+        throw std::runtime_error("cannot make a top-level window");
+}
+
+SystemTopWindow::~SystemTopWindow()
+{
+    if (window != nullptr)
+        DestroyWindow(static_cast<HWND>(window));
+}
+
+void SystemTopWindow::minimise(bool minimised)
+{
+    if (window != nullptr)
+        ShowWindow(static_cast<HWND>(window), minimised ? SW_MINIMIZE : SW_RESTORE);
+}
+
+void SystemTopWindow::setVisible(bool visible)
+{
+    if (window != nullptr)
+        ShowWindow(static_cast<HWND>(window), visible ? SW_SHOW : SW_HIDE);
+}
 #else
 namespace
 {
@@ -233,6 +270,62 @@ ScopedAddressSpaceCap::~ScopedAddressSpaceCap()
     getrlimit(RLIMIT_AS, &limit);
     limit.rlim_cur = (rlim_t)originalLimit;
     setrlimit(RLIMIT_AS, &limit);
+}
+
+SystemTopWindow::SystemTopWindow()
+{
+    // The tests run without a display unless DISPLAY names one.
+    if (std::getenv("DISPLAY") == nullptr)
+        return;
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    if (display == nullptr)
+        return;
+    auto* x = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    // The framework's windows need a window manager's atoms (it dies of an X error on a bare server), as a host has.
+    if (x->xInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True) == None)
+        return;
+    // No window manager in between: the window is mapped and unmapped as soon as asked.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const auto created = x->xCreateWindow(display, x->xDefaultRootWindow(display), 0, 0, 300, 200, 0, CopyFromParent,
+                                          InputOutput, nullptr, CWOverrideRedirect, &attributes);
+    if (created == 0)
+        throw std::runtime_error("cannot make a top-level window");
+    x->xMapWindow(display, created);
+    x->xSync(display, False);
+    window = reinterpret_cast<void*>(static_cast<std::uintptr_t>(created));
+}
+
+SystemTopWindow::~SystemTopWindow()
+{
+    if (window == nullptr)
+        return;
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xDestroyWindow(display, (::Window) reinterpret_cast<std::uintptr_t>(window));
+    juce::X11Symbols::getInstance()->xSync(display, False);
+}
+
+// A window manager minimises a window by unmapping it.
+void SystemTopWindow::minimise(bool minimised)
+{
+    setVisible(!minimised);
+}
+
+void SystemTopWindow::setVisible(bool visible)
+{
+    if (window == nullptr)
+        return;
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x = juce::X11Symbols::getInstance();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto w = (::Window) reinterpret_cast<std::uintptr_t>(window);
+    if (visible)
+        x->xMapWindow(display, w);
+    else
+        x->xUnmapWindow(display, w);
+    x->xSync(display, False);
 }
 #endif
 } // namespace QorvTest

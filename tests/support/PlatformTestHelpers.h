@@ -72,4 +72,24 @@ private:
     bool capped = false;
     unsigned long long originalLimit = 0;
 };
+
+// A top-level window of the system's own, shown, standing for a host's window that holds an editor's as a child. Only
+// on a display (a null handle without): on Linux the X11 display that DISPLAY names, with a window manager running;
+// under Wine too a display that DISPLAY names (tests/on-a-display.sh gives one).
+class SystemTopWindow
+{
+public:
+    SystemTopWindow();
+    ~SystemTopWindow();
+    SystemTopWindow(const SystemTopWindow&) = delete;
+    SystemTopWindow& operator=(const SystemTopWindow&) = delete;
+
+    void* handle() const { return window; }
+    // As the host's user does, from the window's title bar.
+    void minimise(bool minimised);
+    void setVisible(bool visible);
+
+private:
+    void* window = nullptr;
+};
 } // namespace QorvTest

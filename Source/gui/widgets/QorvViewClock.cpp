@@ -1,11 +1,14 @@
 #include "gui/widgets/QorvViewClock.h"
+#include "gui/look/NativeWindow.h"
 
-QorvViewClock::QorvViewClock(juce::Component& hostToWatch, Clock clockToUse)
+QorvViewClock::QorvViewClock(juce::Component& hostToWatch, Clock clockToUse, WindowCheck windowCheckToUse)
     : juce::ComponentMovementWatcher(&hostToWatch), host(hostToWatch),
       clock(clockToUse ? std::move(clockToUse) : Clock([] { return juce::Time::getMillisecondCounterHiRes(); })),
+      windowCheck(windowCheckToUse ? std::move(windowCheckToUse)
+                                   : WindowCheck(&Qorv::NativeWindow::isShownWithItsTopWindow)),
       vBlankAttachment(&hostToWatch, [this] { vBlank(); })
 {
-    shown = host.isShowing();
+    shown = isHostShown();
     nextLookMs = clock() + lookMs;
     if (!shown)
         startTimer(lookMs);
@@ -76,9 +79,18 @@ void QorvViewClock::standInFrame()
             peer->performAnyPendingRepaintsNow();
 }
 
+bool QorvViewClock::isHostShown() const
+{
+    // The framework first: it knows of the window itself; the system is asked only about the windows above it.
+    if (!host.isShowing())
+        return false;
+    auto* peer = host.getPeer();
+    return peer == nullptr || windowCheck(peer->getNativeHandle());
+}
+
 void QorvViewClock::look()
 {
-    if (host.isShowing() == shown)
+    if (isHostShown() == shown)
         return;
     shown = !shown;
     if (!shown)

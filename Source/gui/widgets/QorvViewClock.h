@@ -20,19 +20,24 @@
 // do not tick, the stand-in stops and nothing is asked to repaint, until it is shown again. The framework tells when
 // a window is hidden, and on Windows when it is minimised or restored; an X11 window manager iconifies a window
 // without a word to it (a restored one is brought to the front), so the clock also looks once a second, from its
-// frames while shown and from a slow timer of its own while not.
+// frames while shown and from a slow timer of its own while not. Inside a host the window is a child of the host's,
+// and neither system tells it when the host minimises its own: each look also asks the system about the windows
+// above it.
 class QorvViewClock : private juce::Timer, private juce::ComponentMovementWatcher
 {
 public:
     using Clock = std::function<double()>;
+    // Whether the system finds a window (a peer's native handle) and every window above it shown.
+    using WindowCheck = std::function<bool(void* nativeHandle)>;
 
     // The stand-in timer's period: the shortest of the views' periods.
     static constexpr int standInMs = 33;
     // How often the clock looks whether its window is shown, when nothing tells it.
     static constexpr int lookMs = 1000;
 
-    // The clock of the window that shows the host; the time in milliseconds is the framework's counter unless given.
-    explicit QorvViewClock(juce::Component& host, Clock clock = {});
+    // The clock of the window that shows the host; the time in milliseconds is the framework's counter, and the
+    // windows above are asked of the system, unless given.
+    explicit QorvViewClock(juce::Component& host, Clock clock = {}, WindowCheck windowCheck = {});
     ~QorvViewClock() override;
 
     // Takes over a running timer: it stops, and from now on is called once its period has passed since its last
@@ -61,6 +66,7 @@ public:
     void look();
 
 private:
+    bool isHostShown() const;
     void timerCallback() override;
     void componentMovedOrResized(bool, bool) override {}
     void componentPeerChanged() override { look(); }
@@ -75,6 +81,7 @@ private:
     };
     juce::Component& host;
     Clock clock;
+    WindowCheck windowCheck;
     std::vector<View> views;
     bool shown = false;
     double nextLookMs = 0.0;

@@ -1,5 +1,6 @@
 #include "gui/widgets/QorvViewClock.h"
 #include "support/OffscreenWindow.h"
+#include "support/PlatformTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -113,27 +114,33 @@ TEST(ViewClock, StandInFramesPaintTheWindowUntilAVerticalBlankComes)
 
 // A window that is not shown costs nothing: its views do not tick, and the stand-in stops and paints nothing, however
 // it went out of sight. Windows tells a window that it was minimised; an X11 window manager does not, so the clock
-// finds that out itself within a second. Shown again, the views tick from the next frame, and the stand-in paints
-// until a vertical blank comes.
+// finds that out itself within a second, as it does when the host that holds the editor minimises its own window,
+// which tells neither the editor's window nor the framework (only the system knows). Shown again, the views tick from
+// the next frame, and the stand-in paints until a vertical blank comes.
 TEST(ViewClock, NothingTicksOrPaintsWhileTheWindowIsNotShown)
 {
     using Window = QorvTest::OffscreenWindow;
+    // What the system says of the window's top-level window (the host's, for an editor inside one).
+    struct TopWindow
+    {
+        bool shown = true;
+    };
     struct Way
     {
         const char* name;
-        std::function<void(Window&, juce::Component& host, bool hide)> apply;
+        std::function<void(Window&, juce::Component& host, TopWindow&, bool hide)> apply;
         bool toldWhenHidden, toldWhenShown;
     };
     const Way ways[] = {
         {"minimised and restored by Windows, which tells the window",
-         [](Window& w, juce::Component&, bool hide)
+         [](Window& w, juce::Component&, TopWindow&, bool hide)
          {
              w.peer().setMinimised(hide);
              w.peer().handleMovedOrResized();
          },
          true, true},
         {"minimised and restored by an X11 window manager, which tells only when it maps the window again",
-         [](Window& w, juce::Component&, bool hide)
+         [](Window& w, juce::Component&, TopWindow&, bool hide)
          {
              w.peer().setMinimised(hide);
              if (!hide)
@@ -141,10 +148,12 @@ TEST(ViewClock, NothingTicksOrPaintsWhileTheWindowIsNotShown)
          },
          false, true},
         {"minimised and restored without a word",
-         [](Window& w, juce::Component&, bool hide) { w.peer().setMinimised(hide); }, false, false},
-        {"window hidden", [](Window& w, juce::Component&, bool hide) { w.setVisible(!hide); }, true, true},
-        {"editor hidden in its window", [](Window&, juce::Component& host, bool hide) { host.setVisible(!hide); }, true,
-         true},
+         [](Window& w, juce::Component&, TopWindow&, bool hide) { w.peer().setMinimised(hide); }, false, false},
+        {"the host's window minimised and restored, which only the system knows",
+         [](Window&, juce::Component&, TopWindow& top, bool hide) { top.shown = !hide; }, false, false},
+        {"window hidden", [](Window& w, juce::Component&, TopWindow&, bool hide) { w.setVisible(!hide); }, true, true},
+        {"editor hidden in its window",
+         [](Window&, juce::Component& host, TopWindow&, bool hide) { host.setVisible(!hide); }, true, true},
     };
     for (const auto& way : ways)
     {
@@ -154,14 +163,16 @@ TEST(ViewClock, NothingTicksOrPaintsWhileTheWindowIsNotShown)
         host.setSize(40, 30);
         Window window(host);
         auto& peer = window.peer();
-        QorvViewClock clock(host, [&] { return now; });
+        TopWindow top;
+        QorvViewClock clock(
+            host, [&] { return now; }, [&](void*) { return top.shown; });
         RepaintingView view(host, 33);
         clock.take(view);
         ASSERT_TRUE(clock.isShown());
         ASSERT_TRUE(clock.isStandingIn());
         peer.paintPendingAreas();
 
-        way.apply(window, host, true);
+        way.apply(window, host, top, true);
         EXPECT_EQ(clock.isShown(), !way.toldWhenHidden);
         now += QorvViewClock::lookMs;
         clock.standInFrame();
@@ -181,7 +192,7 @@ TEST(ViewClock, NothingTicksOrPaintsWhileTheWindowIsNotShown)
         EXPECT_EQ(peer.frames, framesHidden);
         EXPECT_TRUE(clock.isLooking());
 
-        way.apply(window, host, false);
+        way.apply(window, host, top, false);
         EXPECT_EQ(clock.isShown(), way.toldWhenShown);
         clock.look(); // what its slow timer does while the window is not shown
         EXPECT_TRUE(clock.isShown());
@@ -196,4 +207,34 @@ TEST(ViewClock, NothingTicksOrPaintsWhileTheWindowIsNotShown)
         }
         EXPECT_GT(peer.frames, framesHidden);
     }
+}
+
+// The same with the system's own windows: an editor put inside a top-level window of the system's, as a host puts
+// it, rests from the first look after that window is minimised, and ticks again from the first look after it is
+// restored.
+TEST(ViewClock, AnEditorInsideAHostRestsWhileTheHostsWindowIsMinimised)
+{
+    QorvTest::SystemTopWindow top;
+    if (top.handle() == nullptr)
+        GTEST_SKIP() << "no display with a window manager (DISPLAY unset)";
+    juce::Component editor;
+    editor.setSize(40, 30);
+    editor.setVisible(true);
+    editor.addToDesktop(0, top.handle());
+    {
+        QorvViewClock clock(editor);
+        CountingView view(33);
+        clock.take(view);
+        ASSERT_TRUE(clock.isShown());
+
+        top.minimise(true);
+        clock.look();
+        EXPECT_FALSE(clock.isShown());
+        EXPECT_TRUE(clock.isLooking());
+        top.minimise(false);
+        clock.look();
+        EXPECT_TRUE(clock.isShown());
+        EXPECT_TRUE(clock.isStandingIn());
+    }
+    editor.removeFromDesktop();
 }
