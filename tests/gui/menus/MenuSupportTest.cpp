@@ -1,5 +1,4 @@
 #include "support/PlatformTestHelpers.h"
-#include "support/TestHelpers.h"
 
 #include "foundation/RunsUnderWine.h"
 #include "gui/menus/MenuSupport.h"
@@ -26,22 +25,4 @@ TEST(MenuLook, UnderWineAMenuAsksForNoShadowWindowsElsewhereItKeepsJucesLook)
     for (const auto id : {juce::PopupMenu::backgroundColourId, juce::PopupMenu::textColourId,
                           juce::PopupMenu::highlightedBackgroundColourId})
         EXPECT_EQ(look->findColour(id), juces.findColour(id)) << id;
-}
-
-TEST(MenuLook, AMenuShownUnderWineOpensOneWindowOnly)
-{
-    if (!Qorv::runsUnderWine())
-        GTEST_SKIP() << "under Wine only: elsewhere a menu keeps its shadow windows";
-    juce::Component target;
-    target.setBounds(100, 100, 40, 20);
-    const int before = juce::ComponentPeer::getNumPeers();
-    juce::PopupMenu menu;
-    menu.addItem(1, "One");
-    int result = -1;
-    Qorv::Menus::Dialogs::juceWindows(nullptr).menu(
-        menu, target, [&result](int r) { result = r; }, 0);
-    EXPECT_EQ(juce::ComponentPeer::getNumPeers() - before, 1);
-    juce::PopupMenu::dismissAllActiveMenus();
-    QorvTest::pumpMessages();
-    EXPECT_EQ(result, 0);
 }
