@@ -1,35 +1,20 @@
 #include "gui/menus/MenuSupport.h"
 
-#include "foundation/RunsUnderWine.h"
+#include "gui/look/MenuLook.h"
 
 namespace Qorv::Menus
 {
 namespace
 {
-struct ShadowlessMenuLook : juce::LookAndFeel_V4
-{
-    int getMenuWindowFlags() override { return 0; }
-};
-
 void showMenuAt(juce::PopupMenu menu, juce::Component& target, std::function<void(int)> onResult, int minimumWidth)
 {
-    if (auto* look = menuLook(runsUnderWine()))
-        menu.setLookAndFeel(look);
+    Look::applyMenuLook(menu);
     auto options = juce::PopupMenu::Options().withTargetComponent(&target);
     if (minimumWidth > 0)
         options = options.withMinimumWidth(minimumWidth);
     menu.showMenuAsync(options, std::move(onResult));
 }
 } // namespace
-
-juce::LookAndFeel* menuLook(bool underWine)
-{
-    if (!underWine)
-        return nullptr;
-    // Lives as long as the program: a menu may still be open, and holding its look, when an editor closes.
-    static ShadowlessMenuLook look;
-    return &look;
-}
 
 Dialogs Dialogs::juceWindows(juce::Component* associated)
 {

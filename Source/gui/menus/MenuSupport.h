@@ -36,12 +36,6 @@ std::function<void(int)> guardedResult(Unit& unit, juce::Component& owner, Actio
     };
 }
 
-// The look a menu is shown with: JUCE's default (nullptr) on Windows and Linux; under Wine one that asks for no
-// shadow windows around the menu. A window manager takes each of those as a window of its own and, as it frames them,
-// Wine sees one jump to the screen's corner for a moment; JUCE closes an open menu when a window the menu blocks
-// moves, so a menu opened on a press could close as it opened. The menu is the same but for its shadow.
-juce::LookAndFeel* menuLook(bool underWine);
-
 // Every window a unit opens for the user: messages, questions, menus and file dialogs. The units take them as
 // callables, so that tests see what would be shown and answer it without a window; a member left empty is JUCE's own.
 struct Dialogs
