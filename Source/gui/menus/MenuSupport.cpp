@@ -1,11 +1,14 @@
 #include "gui/menus/MenuSupport.h"
 
+#include "gui/look/MenuLook.h"
+
 namespace Qorv::Menus
 {
 namespace
 {
 void showMenuAt(juce::PopupMenu menu, juce::Component& target, std::function<void(int)> onResult, int minimumWidth)
 {
+    Look::applyMenuLook(menu);
     auto options = juce::PopupMenu::Options().withTargetComponent(&target);
     if (minimumWidth > 0)
         options = options.withMinimumWidth(minimumWidth);

@@ -1,5 +1,7 @@
 #include "gui/widgets/QorvChoiceSupport.h"
 
+#include "gui/look/MenuLook.h"
+
 namespace Qorv::ChoiceSupport
 {
 std::unique_ptr<juce::ParameterAttachment> attach(juce::AudioProcessorValueTreeState& tree, const juce::String& id,
@@ -40,6 +42,7 @@ void applyEntryResult(juce::ParameterAttachment* attachment, int result)
 void QorvMenuWidget::showMenu(juce::PopupMenu menu, const juce::PopupMenu::Options& options,
                               std::function<void(int)> onResult)
 {
+    Qorv::Look::applyMenuLook(menu);
     menu.showMenuAsync(options, std::move(onResult));
 }
 
