@@ -7,8 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
-# The tests that start or read the built plug-in or app run in the normal build only.
-exclude='Vst3Host|Vst3Bundle|Standalone'
+# The tests that start or read the built plug-in or app, or start an X server of their own, run in the normal build
+# only: the X library, loaded and unloaded by the framework, leaves its allocations to a module the leak checker can
+# no longer name.
+exclude='Vst3Host|Vst3Bundle|Standalone|SystemWindows'
 
 # Lists every line of JUCE's assertions ("JUCE Assertion failure in file:line") and leak reports ("*** Leaked objects
 # detected: ...") in a CTest log, each after the name of its test; fails when there is one. CTest keeps every test's

@@ -35,6 +35,12 @@
 #endif
 #endif
 
+#if defined(QORV_TEST_ASAN) || defined(__SANITIZE_THREAD__)
+// The sanitizers replace the C library's allocator and keep the books themselves; the C library's stay empty.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#define QORV_TEST_SANITIZER_HEAP 1
+#endif
+
 namespace QorvTest
 {
 bool fileNamesIgnoreCase(const juce::File& folder)
@@ -237,7 +243,11 @@ juce::MemoryBlock systemFontFileFor(const juce::String&, bool)
 
 std::size_t heapBytesInUse()
 {
+#if QORV_TEST_SANITIZER_HEAP
+    return __sanitizer_get_current_allocated_bytes();
+#else
     return mallinfo2().uordblks;
+#endif
 }
 
 void endProcessAfterSeconds(int seconds)
