@@ -22,21 +22,8 @@ for program in "$standalone" "$window_program"; do
     [ -x "$program" ] || { echo "missing $program: build first" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export DISPLAY="$display"
-if ! xdotool getmouselocation >/dev/null 2>&1; then
-    Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+source scripts/virtual-display.sh
+start_virtual_display "$display"
 # A fresh home: no saved state or settings of the user's reach the measured program.
 export HOME="$work/home"
 mkdir -p "$HOME"

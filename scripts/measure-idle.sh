@@ -27,21 +27,8 @@ for side in $sides; do
     [ -f "$program" ] || { echo "missing $program: build first" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export DISPLAY="$display"
-if ! xdotool getmouselocation >/dev/null 2>&1; then
-    Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+source scripts/virtual-display.sh
+start_virtual_display "$display"
 # Minimising is the window manager's: without one a window cannot be iconified.
 if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
     openbox --sm-disable >"$work/openbox.log" 2>&1 &

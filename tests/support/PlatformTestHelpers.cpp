@@ -27,6 +27,8 @@
 #include <fstream>
 #endif
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define QORV_TEST_ASAN 1
 #elif defined(__has_feature)
@@ -338,4 +340,11 @@ void SystemTopWindow::setVisible(bool visible)
     x->xSync(display, False);
 }
 #endif
+
+void SystemTopWindow::holdInside(juce::Component& component) const
+{
+    component.setSize(40, 30);
+    component.setVisible(true);
+    component.addToDesktop(0, window);
+}
 } // namespace QorvTest

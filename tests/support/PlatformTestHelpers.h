@@ -13,6 +13,11 @@
 #define QORV_LINUX_ONLY(reason) static_cast<void>(0)
 #endif
 
+namespace juce
+{
+class Component;
+}
+
 namespace QorvTest
 {
 // For the few tests whose expectation itself is the platform's: the XDG folders and $HOME mean nothing to Windows.
@@ -85,6 +90,8 @@ public:
     SystemTopWindow& operator=(const SystemTopWindow&) = delete;
 
     void* handle() const { return window; }
+    // Puts a component inside the window, as a host puts an editor's window inside its own: shown, 40 x 30.
+    void holdInside(juce::Component& component) const;
     // As the host's user does, from the window's title bar.
     void minimise(bool minimised);
     void setVisible(bool visible);

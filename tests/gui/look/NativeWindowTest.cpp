@@ -14,9 +14,7 @@ TEST(NativeWindow, AWindowInsideAnotherIsNotShownWhileThatOneIsMinimisedOrHidden
         GTEST_SKIP() << "no display with a window manager (DISPLAY unset)";
 
     juce::Component editor;
-    editor.setSize(40, 30);
-    editor.setVisible(true);
-    editor.addToDesktop(0, top.handle());
+    top.holdInside(editor);
     auto* peer = editor.getPeer();
     ASSERT_NE(peer, nullptr);
     void* const handle = peer->getNativeHandle();

@@ -218,9 +218,7 @@ TEST(ViewClock, AnEditorInsideAHostRestsWhileTheHostsWindowIsMinimised)
     if (top.handle() == nullptr)
         GTEST_SKIP() << "no display with a window manager (DISPLAY unset)";
     juce::Component editor;
-    editor.setSize(40, 30);
-    editor.setVisible(true);
-    editor.addToDesktop(0, top.handle());
+    top.holdInside(editor);
     {
         QorvViewClock clock(editor);
         CountingView view(33);
