@@ -52,6 +52,21 @@ protected:
     void SetUp() override { userFolder.createDirectory(); }
     void TearDown() override { userFolder.deleteRecursively(); }
 
+    // From an empty user folder, nothing told and a built-in preset shown, the save dialog answered with the name.
+    // Returns the name shown before.
+    juce::String saveFromAFreshStart(const juce::String& name)
+    {
+        userFolder.deleteRecursively();
+        recorder.told.clear();
+        manager.selectPreset(4);
+        const auto nameBefore = manager.getCurrentPresetName();
+        saver.openSaveChooser();
+        EXPECT_TRUE(recorder.pendingChoice);
+        if (recorder.pendingChoice)
+            recorder.pendingChoice(userFolder.getChildFile(name));
+        return nameBefore;
+    }
+
     std::vector<juce::String> listedUserPresets() const
     {
         std::vector<juce::String> names;
@@ -212,14 +227,7 @@ TEST_F(PresetSaving, TheNameLimitCountsUtf8BytesNotCharacters)
         SCOPED_TRACE(std::to_string(c.letters) + " letters, " + std::to_string(c.bytes) + " bytes");
         ASSERT_EQ(name.length(), c.letters);
         ASSERT_EQ(name.getNumBytesAsUTF8(), c.bytes);
-        userFolder.deleteRecursively();
-        recorder.told.clear();
-        manager.selectPreset(4);
-        const auto nameBefore = manager.getCurrentPresetName();
-
-        saver.openSaveChooser();
-        ASSERT_TRUE(recorder.pendingChoice);
-        recorder.pendingChoice(userFolder.getChildFile(name));
+        const auto nameBefore = saveFromAFreshStart(name);
 
         EXPECT_EQ(userFolder.getChildFile(name + ".qrvpreset").existsAsFile(), c.saved);
         EXPECT_EQ(manager.getCurrentPresetName(), c.saved ? name : nameBefore);
@@ -261,14 +269,7 @@ TEST_F(PresetSaving, ANameThatFitsTheBytesButNotTheSystemsPathLimitIsRefusedWith
     {
         const auto name = juce::String::repeatedString("x", c.letters);
         SCOPED_TRACE(std::to_string(c.letters) + " letters");
-        userFolder.deleteRecursively();
-        recorder.told.clear();
-        manager.selectPreset(4);
-        const auto nameBefore = manager.getCurrentPresetName();
-
-        saver.openSaveChooser();
-        ASSERT_TRUE(recorder.pendingChoice);
-        recorder.pendingChoice(userFolder.getChildFile(name));
+        const auto nameBefore = saveFromAFreshStart(name);
 
         const auto written = userFolder.getChildFile(name + ".qrvpreset");
         EXPECT_EQ(written.existsAsFile(), c.saved);
