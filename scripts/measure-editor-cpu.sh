@@ -50,19 +50,6 @@ measure() { # label pid
         "$(median "${all[@]}")" "${all[*]}" "$(median "${main[@]}")" "${main[*]}"
 }
 
-# Waits for a window of that exact title and echoes its id.
-wait_for_window() {
-    for _ in $(seq 300); do
-        if id=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.2
-    done
-    echo "no window \"$1\" appeared" >&2
-    return 1
-}
-
 settle() {
     sleep 3
     # The pointer off the window: no tooltip and no hover.

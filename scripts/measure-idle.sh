@@ -100,19 +100,6 @@ measure() {
         }' "$work/threads0" "$work/threads1" | sort -gr | head -5 | awk -F'\t' '{ printf "%s%s %s %%", (NR > 1 ? ", " : ""), $2, $1 }')"
 }
 
-# Waits for a window of that exact title and echoes its id.
-wait_for_window() {
-    for _ in $(seq 600); do
-        if id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) && [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.2
-    done
-    echo "no window \"$1\" appeared" >&2
-    return 1
-}
-
 settle() {
     sleep "${1:-4}"
     # The pointer off the window: no tooltip and no hover.
