@@ -61,13 +61,10 @@ std::optional<int> namedIndex(const juce::ValueTree& child, const WavetableBank&
     return std::nullopt;
 }
 
-void removeNames(juce::ValueTree& state)
+void removeName(juce::ValueTree child)
 {
-    for (auto child : state)
-    {
-        child.removeProperty(tableProperty, nullptr);
-        child.removeProperty(tableIndexProperty, nullptr);
-    }
+    child.removeProperty(tableProperty, nullptr);
+    child.removeProperty(tableIndexProperty, nullptr);
 }
 } // namespace
 
@@ -81,8 +78,7 @@ void write(juce::ValueTree& state, const WavetableBank& bank)
         const auto* table = index ? bank.getTable(*index) : nullptr;
         if (table == nullptr)
         {
-            child.removeProperty(tableProperty, nullptr);
-            child.removeProperty(tableIndexProperty, nullptr);
+            removeName(child);
             continue;
         }
         child.setProperty(tableProperty, table->getName(), nullptr);
@@ -96,7 +92,8 @@ void resolve(juce::ValueTree& state, const WavetableBank& bank)
         if (isTableParameter(child))
             if (const auto index = namedIndex(child, bank); index && index != storedIndex(child))
                 child.setProperty(valueProperty, *index, nullptr);
-    removeNames(state);
+    for (auto child : state)
+        removeName(child);
 }
 } // namespace WavetableNames
 } // namespace Qorv
