@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 #if JUCE_WINDOWS
@@ -158,6 +160,15 @@ void endProcessAfterSeconds(int seconds)
         .detach();
 }
 
+namespace
+{
+// Where Wine maps the Linux root; on Windows itself no such folder, and no counts.
+juce::File threadsFolder()
+{
+    return juce::File("Z:\\proc\\self\\task");
+}
+} // namespace
+
 ScopedAddressSpaceCap::ScopedAddressSpaceCap(std::size_t) {}
 ScopedAddressSpaceCap::~ScopedAddressSpaceCap() = default;
 
@@ -257,6 +268,14 @@ void endProcessAfterSeconds(int seconds)
     alarm((unsigned)seconds);
 }
 
+namespace
+{
+juce::File threadsFolder()
+{
+    return juce::File("/proc/self/task");
+}
+} // namespace
+
 ScopedAddressSpaceCap::ScopedAddressSpaceCap([[maybe_unused]] std::size_t headroomBytes)
 {
 #if !defined(QORV_TEST_ASAN)
@@ -340,6 +359,23 @@ void SystemTopWindow::setVisible(bool visible)
     x->xSync(display, False);
 }
 #endif
+
+std::map<juce::String, long long> threadWakeups()
+{
+    std::map<juce::String, long long> wakeups;
+    for (const auto& entry : juce::RangedDirectoryIterator(threadsFolder(), false, "*", juce::File::findDirectories))
+    {
+        // "Name:" comes first: the thread's name where it was given one.
+        std::ifstream status(entry.getFile().getChildFile("status").getFullPathName().toStdString());
+        juce::String thread = entry.getFile().getFileName();
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Name:", 0) == 0)
+                thread << " " << juce::String(line.substr(5)).trim();
+            else if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                wakeups[thread] = std::stoll(line.substr(line.find(':') + 1));
+    }
+    return wakeups;
+}
 
 void SystemTopWindow::holdInside(juce::Component& component) const
 {
