@@ -162,10 +162,48 @@ void endProcessAfterSeconds(int seconds)
 
 namespace
 {
-// Where Wine maps the Linux root; on Windows itself no such folder, and no counts.
+// The Linux process that runs this program under Wine, as /proc names it through drive Z:, where Wine maps the root
+// (Z:\\proc\\self would be Wine's server, which opens files for its programs): found by a thread of its own whose
+// name, which Wine hands to Linux, is a mark nobody else uses. Empty on Windows itself.
+juce::String linuxProcessId()
+{
+    static const juce::String id = []
+    {
+        juce::String found;
+        std::thread(
+            [&found]
+            {
+                using SetName = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+                const auto setName = reinterpret_cast<SetName>(
+                    reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+                const juce::File proc("Z:\\proc");
+                if (setName == nullptr || !proc.isDirectory())
+                    return;
+                const auto mark =
+                    "qorv" + juce::String::toHexString(juce::Random().nextInt64()).paddedLeft('0', 16).substring(0, 11);
+                setName(GetCurrentThread(), mark.toWideCharPointer());
+                for (const auto& process : juce::RangedDirectoryIterator(proc, false, "*", juce::File::findDirectories))
+                    for (const auto& thread : juce::RangedDirectoryIterator(process.getFile().getChildFile("task"),
+                                                                            false, "*", juce::File::findDirectories))
+                    {
+                        std::ifstream comm(thread.getFile().getChildFile("comm").getFullPathName().toStdString());
+                        if (std::string name; std::getline(comm, name) && juce::String(name) == mark)
+                        {
+                            found = process.getFile().getFileName();
+                            return;
+                        }
+                    }
+            })
+            .join();
+        return found;
+    }();
+    return id;
+}
+
 juce::File threadsFolder()
 {
-    return juce::File("Z:\\proc\\self\\task");
+    const auto id = linuxProcessId();
+    return id.isEmpty() ? juce::File() : juce::File("Z:\\proc\\" + id + "\\task");
 }
 } // namespace
 
@@ -363,6 +401,8 @@ void SystemTopWindow::setVisible(bool visible)
 std::map<juce::String, long long> threadWakeups()
 {
     std::map<juce::String, long long> wakeups;
+    if (!threadsFolder().isDirectory())
+        return wakeups;
     for (const auto& entry : juce::RangedDirectoryIterator(threadsFolder(), false, "*", juce::File::findDirectories))
     {
         // "Name:" comes first: the thread's name where it was given one.

@@ -119,7 +119,8 @@ TEST(VerticalBlank, TheThreadsAShownWindowBringsWakeRarely)
         {
             ++brought;
             most = std::max(most, count - start->second);
-            threads << " [" << thread << "] " << count - start->second;
+            if (count > start->second)
+                threads << " [" << thread << "] " << count - start->second;
         }
     ASSERT_GT(brought, 0) << "the window brings its thread for the display's blanks";
     EXPECT_LT(most, 200) << "wakeups in one second of the threads the window brought:" << threads.str();
