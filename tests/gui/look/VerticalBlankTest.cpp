@@ -92,8 +92,8 @@ TEST(VerticalBlank, AnUnmappedWindowGetsNoFramesUntilItIsMappedAgain)
 
 // The framework's Windows window waits on a thread of its own for each vertical blank of its display. Under Wine the
 // display has none to wait for: that thread must not ask again every millisecond (about a thousand wakeups a second,
-// each with a request to Wine's server). Counted with a wide margin: a thread that waits for blanks wakes about 60
-// times a second, one that gives up for 100 ms 10 times, one that spins a thousand.
+// each with a request to Wine's server). Counted with a wide margin: under Wine a thread that gives up for 100 ms
+// wakes about 25 times a second, one that asks every millisecond about 1,500 times.
 TEST(VerticalBlank, TheThreadsAShownWindowBringsWakeRarely)
 {
     if (!QorvTest::onWindows)
