@@ -163,7 +163,7 @@ void endProcessAfterSeconds(int seconds)
 namespace
 {
 // The Linux process that runs this program under Wine, as /proc names it through drive Z:, where Wine maps the root
-// (Z:\\proc\\self would be Wine's server, which opens files for its programs): found by a thread of its own whose
+// (Z:\proc\self would be Wine's server, which opens files for its programs): found by a thread of its own whose
 // name, which Wine hands to Linux, is a mark nobody else uses. Empty on Windows itself.
 juce::String linuxProcessId()
 {
