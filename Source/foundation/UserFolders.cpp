@@ -1,5 +1,7 @@
 #include "foundation/UserFolders.h"
 
+#include <atomic>
+
 #if JUCE_WINDOWS
 #include <shlobj.h>
 #include <windows.h>
@@ -29,12 +31,33 @@ juce::File reportedFolderOr(const juce::String& reported, const juce::File& stan
     return isUsableFolder(folder) ? folder : standIn;
 }
 
+namespace
+{
+juce::String systemAnswer(ReportedFolder folder);
+
+std::atomic<FolderAnswerer> answerer{&systemAnswer};
+
+// What the platform reports, as it reported it.
+juce::String reported(ReportedFolder folder)
+{
+    return answerer.load()(folder);
+}
+} // namespace
+
+void answerFolderQuestionsWith(FolderAnswerer replacement)
+{
+    answerer = replacement != nullptr ? replacement : &systemAnswer;
+}
+
 #if JUCE_WINDOWS
 namespace
 {
 // The shell's answer as it gave it: empty when it has none.
-juce::String shellPath(int csidl)
+juce::String systemAnswer(ReportedFolder folder)
 {
+    const int csidl = folder == ReportedFolder::profile           ? CSIDL_PROFILE
+                      : folder == ReportedFolder::applicationData ? CSIDL_APPDATA
+                                                                  : CSIDL_PERSONAL;
     WCHAR path[MAX_PATH + 1] = {};
     if (!SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE))
         return {};
@@ -44,23 +67,32 @@ juce::String shellPath(int csidl)
 
 juce::File getUserHomeFolder()
 {
-    return reportedFolderOr(shellPath(CSIDL_PROFILE), juce::File::getSpecialLocation(juce::File::tempDirectory));
+    return reportedFolderOr(reported(ReportedFolder::profile),
+                            juce::File::getSpecialLocation(juce::File::tempDirectory));
 }
 
 juce::File getUserConfigFolder()
 {
-    return reportedFolderOr(shellPath(CSIDL_APPDATA), getUserHomeFolder());
+    return reportedFolderOr(reported(ReportedFolder::applicationData), getUserHomeFolder());
 }
 
 juce::File getUserDocumentsFolder()
 {
     // The shell's own answer, as Explorer shows it (it may be redirected); without one, the profile stands in rather
     // than a folder relative to whatever the current directory happens to be.
-    return reportedFolderOr(shellPath(CSIDL_PERSONAL), getUserHomeFolder());
+    return reportedFolderOr(reported(ReportedFolder::documents), getUserHomeFolder());
 }
 #else
 namespace
 {
+// Only the documents folder is asked of the framework (it reads the XDG user folders); the others come from the
+// environment below.
+juce::String systemAnswer(ReportedFolder folder)
+{
+    return folder == ReportedFolder::documents
+               ? juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName()
+               : juce::String();
+}
 
 // juce::File::isAbsolutePath also takes "~/...", which is expanded from $HOME again.
 bool startsAtTheRoot(const juce::String& path)
@@ -104,8 +136,7 @@ juce::File getUserDocumentsFolder()
     if (homeFromEnvironment() == juce::File())
         return homeFromUserDatabase().getChildFile("Documents");
 
-    return reportedFolderOr(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName(),
-                            homeFromEnvironment());
+    return reportedFolderOr(reported(ReportedFolder::documents), homeFromEnvironment());
 }
 #endif
 

@@ -16,6 +16,20 @@ juce::File getUserConfigFolder();
 // reports. Never the filesystem root: when the platform reports no usable folder, the home folder stands in for it.
 juce::File getUserDocumentsFolder();
 
+// The folders the platform is asked for. What it answers (the shell's answers on Windows, as it gives them; the
+// framework's documents folder on Linux, whose home and configuration folders come from the environment) reaches the
+// functions above only through the answerer in use: the system's own, or one a test puts in its place.
+enum class ReportedFolder
+{
+    profile,
+    applicationData,
+    documents
+};
+using FolderAnswerer = juce::String (*)(ReportedFolder);
+
+// Puts an answerer in the system's place (tests only), or the system's own back given nullptr.
+void answerFolderQuestionsWith(FolderAnswerer answerer);
+
 // The folder the platform reported (the shell's answer on Windows, the framework's on Linux) when it is usable, else
 // the stand-in: an empty, relative or root path would put the user's folders in a stranger's place.
 juce::File reportedFolderOr(const juce::String& reported, const juce::File& standIn);

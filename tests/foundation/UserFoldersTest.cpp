@@ -1,5 +1,6 @@
 #include "support/EnvironmentTestHelpers.h"
 #include "support/PlatformTestHelpers.h"
+#include "support/ScopedFolderAnswers.h"
 #include "support/TempFolder.h"
 
 #include "foundation/UserFolders.h"
@@ -84,4 +85,38 @@ TEST(UserFolders, AReportedFolderThatIsEmptyRelativeOrARootGivesWayToTheStandIn)
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(Qorv::reportedFolderOr(path, standIn).getFullPathName(), expected.getFullPathName())
             << "reported: \"" << path << "\"";
+}
+
+// The same decision for the folders the user's files go in, as the platform's answer reaches them: where the shell
+// (Windows) or the framework's user folders (Linux) report nothing usable, the presets and wavetables go in the
+// profile (the home folder), never beside the current folder or in a drive's root; a Documents folder the user moved
+// is followed.
+TEST(UserFolders, TheReportedDocumentsFolderIsFollowedOnlyWhereAFolderOfTheUsersCouldLie)
+{
+    const QorvTest::TempFolder temp;
+    const auto profile = temp.file(juce::CharPointer_UTF8(u8"José"));
+    const auto applicationData = profile.getChildFile("AppData");
+    const auto moved = temp.file("D").getChildFile("Moved Documents");
+
+    const std::vector<std::pair<juce::String, bool>> cases{
+        {"", false},
+        {"Documents", false},
+        {"~", false},
+        {"~/Documents", false},
+        {QorvTest::onWindows ? "C:\\" : "/", false},
+        {moved.getFullPathName(), true},
+    };
+    for (const auto& [documents, followed] : cases)
+    {
+        const QorvTest::ScopedFolderAnswers answers(
+            {profile.getFullPathName(), applicationData.getFullPathName(), documents});
+        const auto home = Qorv::getUserHomeFolder();
+        if (QorvTest::onWindows) // on Linux the home and configuration folders are the environment's
+        {
+            EXPECT_EQ(home, profile);
+            EXPECT_EQ(Qorv::getUserConfigFolder(), applicationData);
+        }
+        EXPECT_EQ(Qorv::getUserDocumentsFolder().getFullPathName(), (followed ? moved : home).getFullPathName())
+            << "reported: \"" << documents << "\"";
+    }
 }

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
 #if JUCE_WINDOWS
@@ -158,6 +160,53 @@ void endProcessAfterSeconds(int seconds)
         .detach();
 }
 
+namespace
+{
+// The Linux process that runs this program under Wine, as /proc names it through drive Z:, where Wine maps the root
+// (Z:\proc\self would be Wine's server, which opens files for its programs): found by a thread of its own whose
+// name, which Wine hands to Linux, is a mark nobody else uses. Empty on Windows itself.
+juce::String linuxProcessId()
+{
+    static const juce::String id = []
+    {
+        juce::String found;
+        std::thread(
+            [&found]
+            {
+                using SetName = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+                const auto setName = reinterpret_cast<SetName>(
+                    reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription")));
+                const juce::File proc("Z:\\proc");
+                if (setName == nullptr || !proc.isDirectory())
+                    return;
+                const auto mark =
+                    "qorv" + juce::String::toHexString(juce::Random().nextInt64()).paddedLeft('0', 16).substring(0, 11);
+                setName(GetCurrentThread(), mark.toWideCharPointer());
+                for (const auto& process : juce::RangedDirectoryIterator(proc, false, "*", juce::File::findDirectories))
+                    for (const auto& thread : juce::RangedDirectoryIterator(process.getFile().getChildFile("task"),
+                                                                            false, "*", juce::File::findDirectories))
+                    {
+                        std::ifstream comm(thread.getFile().getChildFile("comm").getFullPathName().toStdString());
+                        if (std::string name; std::getline(comm, name) && juce::String(name) == mark)
+                        {
+                            found = process.getFile().getFileName();
+                            return;
+                        }
+                    }
+            })
+            .join();
+        return found;
+    }();
+    return id;
+}
+
+juce::File threadsFolder()
+{
+    const auto id = linuxProcessId();
+    return id.isEmpty() ? juce::File() : juce::File("Z:\\proc\\" + id + "\\task");
+}
+} // namespace
+
 ScopedAddressSpaceCap::ScopedAddressSpaceCap(std::size_t) {}
 ScopedAddressSpaceCap::~ScopedAddressSpaceCap() = default;
 
@@ -257,6 +306,14 @@ void endProcessAfterSeconds(int seconds)
     alarm((unsigned)seconds);
 }
 
+namespace
+{
+juce::File threadsFolder()
+{
+    return juce::File("/proc/self/task");
+}
+} // namespace
+
 ScopedAddressSpaceCap::ScopedAddressSpaceCap([[maybe_unused]] std::size_t headroomBytes)
 {
 #if !defined(QORV_TEST_ASAN)
@@ -340,6 +397,25 @@ void SystemTopWindow::setVisible(bool visible)
     x->xSync(display, False);
 }
 #endif
+
+std::map<juce::String, long long> threadWakeups()
+{
+    std::map<juce::String, long long> wakeups;
+    if (!threadsFolder().isDirectory())
+        return wakeups;
+    for (const auto& entry : juce::RangedDirectoryIterator(threadsFolder(), false, "*", juce::File::findDirectories))
+    {
+        // "Name:" comes first: the thread's name where it was given one.
+        std::ifstream status(entry.getFile().getChildFile("status").getFullPathName().toStdString());
+        juce::String thread = entry.getFile().getFileName();
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Name:", 0) == 0)
+                thread << " " << juce::String(line.substr(5)).trim();
+            else if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                wakeups[thread] = std::stoll(line.substr(line.find(':') + 1));
+    }
+    return wakeups;
+}
 
 void SystemTopWindow::holdInside(juce::Component& component) const
 {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <map>
 
 // The test seams where Linux and Windows differ. A test that holds on Linux only starts with
 // QORV_LINUX_ONLY("why"): on Windows it is skipped with that reason (GoogleTest's skip, from the test itself).
@@ -56,6 +57,11 @@ juce::MemoryBlock systemFontFileFor(const juce::String& family, bool bold);
 
 // The bytes the C library's heap has handed out and not taken back.
 std::size_t heapBytesInUse();
+
+// How many times each thread of this process has waited (its voluntary context switches, by thread id and name), as
+// Linux counts them in /proc; a Windows program under Wine is a Linux process and reads them through drive Z:. Empty
+// where nothing counts them so (Windows itself).
+std::map<juce::String, long long> threadWakeups();
 
 // Ends this process with a failure after the given time, so that a child process that hangs fails instead of
 // stalling the suite.
