@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace Qorv::Menus
+{
+// The framework's tooltip window over the editor, which gives no tip while the system's pointer is outside the
+// editor on screen. The framework takes the component under the mouse from the last mouse event the window had; a
+// window that gets no word that the pointer left (Wine sends none after a click's mouse capture is released) would
+// keep showing that component's tip wherever the pointer rests, pinned to the editor's nearest corner. Asking the
+// system where the pointer really is costs one position query per look (eight a second), and none while the
+// component under the mouse has no tip.
+class EditorTooltipWindow : public juce::TooltipWindow
+{
+public:
+    // Where the pointer is on screen, in the editor's logical screen coordinates.
+    using PointerPosition = std::function<juce::Point<int>()>;
+
+    // The system's own answer (juce::Desktop's, asked afresh every time).
+    static juce::Point<int> systemPointer();
+
+    EditorTooltipWindow(juce::Component& editor, int delayMs, PointerPosition pointer = systemPointer);
+
+    // No tip while the pointer is outside the editor; the framework's answer otherwise. A tip already shown then
+    // hides at the window's next look.
+    juce::String getTipFor(juce::Component& component) override;
+
+protected:
+    // The framework's answer: the component's tip, none while a button is down, another program is in front or a
+    // modal window blocks the component.
+    virtual juce::String frameworkTipFor(juce::Component& component);
+
+private:
+    juce::Component& editor;
+    PointerPosition pointer;
+
+    JUCE_DECLARE_NON_COPYABLE(EditorTooltipWindow)
+};
+} // namespace Qorv::Menus
