@@ -7,11 +7,11 @@
 namespace Qorv::Menus
 {
 // The framework's tooltip window over the editor, which gives no tip while the system's pointer is outside the
-// editor on screen. The framework takes the component under the mouse from the last mouse event the window had; a
-// window that gets no word that the pointer left (Wine sends none after a click's mouse capture is released) would
-// keep showing that component's tip wherever the pointer rests, pinned to the editor's nearest corner. Asking the
-// system where the pointer really is costs one position query per look (eight a second), and none while the
-// component under the mouse has no tip.
+// editor on screen. The framework takes the component under the mouse from the last mouse event its window had, and
+// the tip's place from where the pointer really is. Under Wine the window is not told that the pointer has left it:
+// a tip shown stays beside its widget, and after a click the widget's tip shows once the pointer rests outside,
+// pinned to the editor's nearest edge. Asking the system where the pointer is costs one position query per look (eight
+// a second), and none while the component under the mouse has no tip.
 class EditorTooltipWindow : public juce::TooltipWindow
 {
 public:

@@ -66,7 +66,13 @@ TEST(TooltipsWindow, GivesNoTipWhilePointerIsOutsideTheEditorOnScreen)
     OffscreenWindow window(editor);
     window.setTopLeftPosition(editorOnScreen);
     juce::Point<int> pointer;
-    TooltipWindowInFront tips(editor, 700, [&] { return pointer; });
+    int asked = 0;
+    TooltipWindowInFront tips(editor, 700,
+                              [&]
+                              {
+                                  ++asked;
+                                  return pointer;
+                              });
 
     struct Case
     {
@@ -87,7 +93,9 @@ TEST(TooltipsWindow, GivesNoTipWhilePointerIsOutsideTheEditorOnScreen)
         EXPECT_EQ(tips.getTipFor(editor.widget), juce::String(c.tip ? "Toggle FX panel" : "")) << c.where;
     }
     pointer = overTheWidget;
+    asked = 0;
     EXPECT_EQ(tips.getTipFor(editor), "") << "the editor itself has no tip";
+    EXPECT_EQ(asked, 0) << "nor a question to the system about the pointer";
 }
 
 // As under Wine: FX is clicked, then the pointer leaves the window and no mouse event says so. The framework still
