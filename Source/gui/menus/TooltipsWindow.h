@@ -8,10 +8,11 @@ namespace Qorv::Menus
 {
 // The framework's tooltip window over the editor, which gives no tip while the system's pointer is outside the
 // editor on screen. The framework takes the component under the mouse from the last mouse event its window had, and
-// the tip's place from where the pointer really is. Under Wine the window is not told that the pointer has left it:
-// a tip shown stays beside its widget, and after a click the widget's tip shows once the pointer rests outside,
-// pinned to the editor's nearest edge. Asking the system where the pointer is costs one position query per look (eight
-// a second), and none while the component under the mouse has no tip.
+// the tip's place from where the pointer really is. Under Wine the window never learns that the pointer has left it:
+// Wine's leave message comes, but the framework reads the pointer's place from it, and Wine stamps it with the last
+// place it saw inside the window. A tip shown then stays beside its widget, and after a click the widget's tip shows
+// once the pointer rests outside, pinned to the editor's nearest edge. Asking the system where the pointer is costs
+// one position query per look (eight a second), and none while the component under the mouse has no tip.
 class EditorTooltipWindow : public juce::TooltipWindow
 {
 public:
