@@ -2,6 +2,7 @@
 
 #include "core/settings/SettingsFile.h"
 #include "gui/look/QorvFonts.h"
+#include "gui/menus/TooltipsWindow.h"
 
 #include <cmath>
 
@@ -71,7 +72,7 @@ void TooltipSwitch::update()
     }
     if (window != nullptr)
         return;
-    window = std::make_unique<juce::TooltipWindow>(&editor, delayMs);
+    window = std::make_unique<EditorTooltipWindow>(editor, delayMs);
     window->setLookAndFeel(&lookAndFeel);
 }
 

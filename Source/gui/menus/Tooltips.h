@@ -44,7 +44,8 @@ public:
     explicit TooltipSwitch(juce::Component& editor);
     ~TooltipSwitch();
 
-    // On: a tooltip window over the editor (the one there is, if any); off: none.
+    // On: a tooltip window over the editor (the one there is, if any), which shows no tip while the pointer is outside
+    // the editor; off: none.
     void setEnabled(bool on);
     bool isEnabled() const noexcept { return enabled; }
     // While the editor is not shown there is no window either, whatever the switch: a tooltip window looks where

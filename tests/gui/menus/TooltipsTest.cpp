@@ -1,4 +1,5 @@
 #include "gui/menus/Tooltips.h"
+#include "gui/menus/TooltipsWindow.h"
 
 #include "core/settings/SettingsFile.h"
 #include "support/SettingsTestHelpers.h"
@@ -26,9 +27,11 @@ protected:
     }
 };
 
+// The cream look, and no tip while the pointer is outside the editor.
 bool usesTheTooltipLook(const juce::TooltipWindow* window)
 {
-    return window != nullptr && dynamic_cast<QorvTooltipLookAndFeel*>(&window->getLookAndFeel()) != nullptr;
+    return dynamic_cast<const Qorv::Menus::EditorTooltipWindow*>(window) != nullptr &&
+           dynamic_cast<QorvTooltipLookAndFeel*>(&window->getLookAndFeel()) != nullptr;
 }
 } // namespace
 
