@@ -9,9 +9,10 @@ jobs="${JOBS:-$(nproc)}"
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DQORV_FORCE_SCALAR=ON -DQORV_BUILD_BENCH=OFF
 cmake --build "$build_dir" -j"$jobs" --target qorv_tests
 # Every suite of the engine's units and of the foundation (the vector layer's own among them), the master stage, and
-# the voice and synthesiser suites that render whole patches.
+# the voice and synthesiser suites that render whole patches. Through CTest, as every other build's tests, so its log
+# tells CI which ran and whether each passed.
 suites=(Simd FastTanh FastExp2 SinTwoPi PanLaw UnisonLayout UnisonDrift AnalogOscillator SubOscillator FilterPair
     VoiceFilter Wavetable WavetableOscillator WavetableBank WavetableLoader Lfo Envelope NoiseSource ModMatrix
     QorvVoice VoicePlayback QorvSynth MasterStage DriveUnit ChorusUnit DelayUnit ReverbUnit)
-filter="$(printf '%s.*:' "${suites[@]}")"
-"$build_dir/tests/qorv_tests" --gtest_filter="${filter%:}:*/DriveUnitCurve.*" --gtest_brief=1
+regex="^($(IFS='|' && echo "${suites[*]}"))\\.|/DriveUnitCurve\\."
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$jobs" -R "$regex"

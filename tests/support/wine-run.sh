@@ -21,15 +21,26 @@ set -euo pipefail
 cache="${QORV_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qorv-windows}"
 wine_version=$(wine --version 2>/dev/null | tr -c 'A-Za-z0-9.\n-' '_')
 template="$cache/wine-prefix-$wine_version"
-export WINEDEBUG="${WINEDEBUG:--all}"
+# Wine's own messages stay quiet, but for those of its memory manager: when Wine cannot lay out a process's memory it
+# ends the program before its first line, with status 1, and this message is all there is to tell why.
+export WINEDEBUG="${WINEDEBUG:--all,err+virtual}"
 # No Mono or Gecko installers: nothing here needs .NET or a web engine.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Wine's loader lies at a fixed address, and the kernel (6.18 here) starts its heap at a random point up to 1 GB above
+# it. Now and then that heap has grown over the page Wine maps at 0x7ffe0000 for every Windows process, and Wine ends
+# the program there, before its first line ("failed to map the shared user data"; once in about 24,000 starts on the
+# busy 8-core machine). Without address randomization, for Wine's processes alone, the heap starts right after the
+# loader, 48 MB below that page.
+wine_fixed() {
+    setarch "$(uname -m)" -R "$@"
+}
 
 make_template() {
     local partial="$template.partial" home
     rm -rf "$partial"
     home=$(mktemp -d "$cache/template-home-XXXXXX")
-    HOME="$home" TMPDIR="$home" WINEPREFIX="$partial" wineboot -i >/dev/null 2>&1
+    HOME="$home" TMPDIR="$home" WINEPREFIX="$partial" wine_fixed wineboot -i >/dev/null 2>&1
     HOME="$home" TMPDIR="$home" WINEPREFIX="$partial" wineserver -w
     # Wine links the user's Documents, Desktop and the like to the Unix home folder; in the template they become
     # plain folders, so each copy has its own.
@@ -83,5 +94,5 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 status=0
-HOME="$run/home" TMPDIR="$run/tmp" WINEPREFIX="$run/prefix" wine "$@" || status=$?
+HOME="$run/home" TMPDIR="$run/tmp" WINEPREFIX="$run/prefix" wine_fixed wine "$@" || status=$?
 exit "$status"
