@@ -1,6 +1,7 @@
 // The standalone application: JUCE's own standalone window and settings, started only once a display is known to
 // be there. Without one, JUCE's window code crashes; a musician gets a sentence and an exit status instead.
 #include "core/settings/StandaloneSettingsFile.h"
+#include "gui/look/WindowShadows.h"
 #include "gui/standalone/DisplayCheck.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -42,6 +43,7 @@ public:
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
+        Qorv::Look::leaveWithoutShadowWindows(*mainWindow);
         mainWindow->setVisible(true);
     }
 

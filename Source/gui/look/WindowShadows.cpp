@@ -1,0 +1,87 @@
+#include "gui/look/WindowShadows.h"
+
+#include "foundation/RunsUnderWine.h"
+
+namespace Qorv::Look
+{
+namespace
+{
+struct ShadowlessLook : juce::LookAndFeel_V4
+{
+    int getMenuWindowFlags() override { return 0; }
+
+    int getAlertBoxWindowFlags() override
+    {
+        return LookAndFeel_V4::getAlertBoxWindowFlags() & ~juce::ComponentPeer::windowHasDropShadow;
+    }
+
+    // What any other window of this look would be given as its shadow.
+    std::unique_ptr<juce::DropShadower> createDropShadowerForComponent(juce::Component&) override { return {}; }
+
+    // An alert box takes its flags from its own look, which would be the program's default; this one hands it itself.
+    juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
+                                         const juce::String& button1, const juce::String& button2,
+                                         const juce::String& button3, juce::MessageBoxIconType icon, int numButtons,
+                                         juce::Component* associated) override
+    {
+        auto* box =
+            LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3, icon, numButtons, associated);
+        box->setLookAndFeel(this);
+        return box;
+    }
+};
+
+// What JUCE's own alert box asks of itself: to stay above the program's windows that stay above the rest.
+bool anyWindowStaysOnTop()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent(i); c != nullptr && c->isShowing() && c->isAlwaysOnTop())
+            return true;
+    return false;
+}
+} // namespace
+
+juce::LookAndFeel* shadowlessLook(bool underWine)
+{
+    if (!underWine)
+        return nullptr;
+    // Lives as long as the program: a menu or an alert box may still be open, and holding its look, when an editor
+    // closes.
+    static ShadowlessLook look;
+    return &look;
+}
+
+void applyMenuLook(juce::PopupMenu& menu)
+{
+    if (auto* look = shadowlessLook(runsUnderWine()))
+        menu.setLookAndFeel(look);
+}
+
+void leaveWithoutShadowWindows(juce::TopLevelWindow& window)
+{
+    // The window's own flag, not its look: its shadow is made with its native window, so a look given afterwards
+    // would come too late, and its children (the editor) keep the look they draw with.
+    if (shadowlessLook(runsUnderWine()) != nullptr)
+        window.setDropShadowEnabled(false);
+}
+
+void showAlertAsync(const juce::MessageBoxOptions& options, std::function<void(int)> onResult)
+{
+    if (!onResult)
+        onResult = [](int) {};
+    auto* look = shadowlessLook(runsUnderWine());
+    if (look == nullptr)
+    {
+        juce::AlertWindow::showAsync(options, std::move(onResult));
+        return;
+    }
+    // As JUCE's showAsync does with a look of its own choosing, rather than the associated component's.
+    std::unique_ptr<juce::AlertWindow> box(look->createAlertWindow(
+        options.getTitle(), options.getMessage(), options.getButtonText(0), options.getButtonText(1),
+        options.getButtonText(2), options.getIconType(), options.getNumButtons(), options.getAssociatedComponent()));
+    box->setAlwaysOnTop(anyWindowStaysOnTop());
+    box->enterModalState(true, juce::ModalCallbackFunction::create(std::move(onResult)), true);
+    box.release();
+}
+} // namespace Qorv::Look

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Under Wine the windows QORV opens (its menus, its alert boxes, the standalone's window) have no shadow windows; on
+// Windows itself and on Linux they keep JUCE's. JUCE draws a window's shadow on Windows as four windows of their own
+// around it. Wine hands each to the window manager as a window of its own: as it frames them Wine sometimes sees one
+// jump to the screen's corner for a moment, and JUCE closes an open menu when a window it blocks moves, so a menu
+// opened on a press could close as it opened; without a compositor Wine cannot make them translucent, so an alert
+// box wore an opaque black rim; and JUCE restacks them after every change of the window's place in the stack, which
+// Wine turns into a stream of window-state requests to the window manager while the standalone's window is shown.
+// The windows are the same but for their shadow.
+namespace Qorv::Look
+{
+// The look that asks for no shadow windows (for menus, alert boxes and any window's drop shadow) under Wine;
+// JUCE's default (nullptr) elsewhere. It draws as JUCE's default look does.
+juce::LookAndFeel* shadowlessLook(bool underWine);
+
+// Gives a menu about to be shown the look it takes on this system.
+void applyMenuLook(juce::PopupMenu& menu);
+
+// Takes the drop shadow off a top-level window of JUCE's own title bar (the standalone's window) under Wine.
+void leaveWithoutShadowWindows(juce::TopLevelWindow& window);
+
+// Shows JUCE's alert box for the options and returns at once; onResult gets the button's result as JUCE's alert box
+// gives it (the first button 1 and the last 0 when there are two, 0 when there is one).
+void showAlertAsync(const juce::MessageBoxOptions& options, std::function<void(int)> onResult);
+} // namespace Qorv::Look
