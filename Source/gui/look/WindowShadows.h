@@ -6,11 +6,14 @@
 
 // Under Wine the windows QORV opens (its menus, its alert boxes, the standalone's window) have no shadow windows; on
 // Windows itself and on Linux they keep JUCE's. JUCE draws a window's shadow on Windows as four windows of their own
-// around it. Wine hands each to the window manager as a window of its own: as it frames them Wine sometimes sees one
-// jump to the screen's corner for a moment, and JUCE closes an open menu when a window it blocks moves, so a menu
-// opened on a press could close as it opened; without a compositor Wine cannot make them translucent, so an alert
-// box wore an opaque black rim; and JUCE restacks them after every change of the window's place in the stack, which
-// Wine turns into a stream of window-state requests to the window manager while the standalone's window is shown.
+// around it, and Wine hands each to the window manager as a window of its own:
+// - as the manager frames them Wine sometimes sees one jump to the screen's corner for a moment, and JUCE closes an
+//   open menu when a window it blocks moves, so a menu opened on a press could close as it opened;
+// - they are translucent (layered) windows, which Wine cannot blend without a compositor: an opaque black rim;
+// - a layered window is drawn whole each time its pending repaints are asked for, which the editor's stand-in frame
+//   does for every window about 30 times a second under Wine (no vertical blank comes there), and Wine takes each
+//   such drawing for a move of the window and asks the window manager again for all of its states: about 1,400
+//   requests a second around the standalone's window, and openbox busy with them.
 // The windows are the same but for their shadow.
 namespace Qorv::Look
 {
