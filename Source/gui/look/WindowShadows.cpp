@@ -2,6 +2,9 @@
 
 #include "foundation/RunsUnderWine.h"
 
+#include <utility>
+#include <vector>
+
 namespace Qorv::Look
 {
 namespace
@@ -18,7 +21,9 @@ struct ShadowlessLook : juce::LookAndFeel_V4
     // What any other window of this look would be given as its shadow.
     std::unique_ptr<juce::DropShadower> createDropShadowerForComponent(juce::Component&) override { return {}; }
 
-    // An alert box takes its flags from its own look, which would be the program's default; this one hands it itself.
+    // An alert box takes its flags from its own look, which would be the program's default: this one hands it itself.
+    // JUCE's look lays the box out, then makes the box larger and moves its buttons; a new look lays it out afresh,
+    // so those places are put back.
     juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
                                          const juce::String& button1, const juce::String& button2,
                                          const juce::String& button3, juce::MessageBoxIconType icon, int numButtons,
@@ -26,20 +31,17 @@ struct ShadowlessLook : juce::LookAndFeel_V4
     {
         auto* box =
             LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3, icon, numButtons, associated);
+        const auto bounds = box->getBounds();
+        std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> places;
+        for (auto* child : box->getChildren())
+            places.emplace_back(child, child->getBounds());
         box->setLookAndFeel(this);
+        box->setBounds(bounds);
+        for (const auto& [child, place] : places)
+            child->setBounds(place);
         return box;
     }
 };
-
-// What JUCE's own alert box asks of itself: to stay above the program's windows that stay above the rest.
-bool anyWindowStaysOnTop()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent(i); c != nullptr && c->isShowing() && c->isAlwaysOnTop())
-            return true;
-    return false;
-}
 } // namespace
 
 juce::LookAndFeel* shadowlessLook(bool underWine)
@@ -80,7 +82,6 @@ void showAlertAsync(const juce::MessageBoxOptions& options, std::function<void(i
     std::unique_ptr<juce::AlertWindow> box(look->createAlertWindow(
         options.getTitle(), options.getMessage(), options.getButtonText(0), options.getButtonText(1),
         options.getButtonText(2), options.getIconType(), options.getNumButtons(), options.getAssociatedComponent()));
-    box->setAlwaysOnTop(anyWindowStaysOnTop());
     box->enterModalState(true, juce::ModalCallbackFunction::create(std::move(onResult)), true);
     box.release();
 }

@@ -127,3 +127,28 @@ TEST(WindowShadows, WindowsShownOnADisplayComeWithoutShadowWindows)
     }
     editor.removeFromDesktop();
 }
+
+// The look's alert box is JUCE's own but for its shadow: the same size, with the text and the buttons in the same
+// places.
+TEST(WindowShadows, AnAlertBoxOfTheLookOnADisplayIsLaidOutAsJucesOwn)
+{
+    {
+        SystemTopWindow probe;
+        if (probe.handle() == nullptr)
+            GTEST_SKIP() << "no display with a window manager (DISPLAY unset)";
+    }
+    const auto layoutOf = [](juce::LookAndFeel& look, int buttons)
+    {
+        std::unique_ptr<juce::AlertWindow> box(
+            look.createAlertWindow(Qorv::Menus::aboutTitle(), Qorv::Menus::aboutMessage(), "Replace", "Cancel", {},
+                                   juce::MessageBoxIconType::InfoIcon, buttons, nullptr));
+        std::vector<juce::Rectangle<int>> places{box->getBounds()};
+        for (auto* child : box->getChildren())
+            places.push_back(child->getBounds());
+        return places;
+    };
+    for (const int buttons : {1, 2})
+        EXPECT_EQ(layoutOf(*Qorv::Look::shadowlessLook(true), buttons),
+                  layoutOf(juce::LookAndFeel::getDefaultLookAndFeel(), buttons))
+            << buttons << " buttons";
+}
