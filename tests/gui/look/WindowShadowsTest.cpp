@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace QorvTest;
 
 TEST(WindowShadows, UnderWineTheLookAsksForNoShadowWindowsElsewhereItIsJuces)
@@ -40,6 +42,16 @@ class DesktopWindows
 public:
     DesktopWindows() : before(juce::Desktop::getInstance().getNumComponents()) {}
     int added() const { return juce::Desktop::getInstance().getNumComponents() - before; }
+
+    // The most there were at once while the messages posted so far were handled one by one: a menu may be closed by
+    // an event still queued (a window manager's focus change), and its shadow windows would go with it.
+    int mostAddedWhileSettling() const
+    {
+        int most = added();
+        for (int i = 0; i < 500 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+            most = std::max(most, added());
+        return std::max(most, added());
+    }
 
 private:
     int before;
@@ -118,8 +130,7 @@ TEST(WindowShadows, WindowsShownOnADisplayComeWithoutShadowWindows)
         SCOPED_TRACE(c.what);
         DesktopWindows windows;
         c.show();
-        settleMessages();
-        EXPECT_EQ(windows.added(), 1) << (Qorv::runsUnderWine() ? "under Wine" : "on Linux");
+        EXPECT_EQ(windows.mostAddedWhileSettling(), 1) << (Qorv::runsUnderWine() ? "under Wine" : "on Linux");
         closeEverythingShown();
         standaloneLike.reset();
         settleMessages();
