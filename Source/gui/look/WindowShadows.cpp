@@ -68,6 +68,12 @@ void leaveWithoutShadowWindows(juce::TopLevelWindow& window)
         window.setDropShadowEnabled(false);
 }
 
+void leaveTheProgramWithoutShadowWindows(bool leave)
+{
+    if (auto* look = shadowlessLook(runsUnderWine()))
+        juce::LookAndFeel::setDefaultLookAndFeel(leave ? look : nullptr);
+}
+
 void showAlertAsync(const juce::MessageBoxOptions& options, std::function<void(int)> onResult)
 {
     if (!onResult)

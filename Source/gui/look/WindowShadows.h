@@ -27,6 +27,12 @@ void applyMenuLook(juce::PopupMenu& menu);
 // Takes the drop shadow off a top-level window of JUCE's own title bar (the standalone's window) under Wine.
 void leaveWithoutShadowWindows(juce::TopLevelWindow& window);
 
+// For a program of QORV's own (the standalone), never for a plug-in, whose host's windows share its JUCE: under Wine
+// the program's default look becomes the shadowless one, so that the windows JUCE opens for it with that look (its
+// Options menu, the lists of its audio settings) go without shadow windows too. Given false, JUCE's default comes
+// back, as it must before the program ends.
+void leaveTheProgramWithoutShadowWindows(bool leave);
+
 // Shows JUCE's alert box for the options and returns at once; onResult gets the button's result as JUCE's alert box
 // gives it (the first button 1 and the last 0 when there are two, 0 when there is one).
 void showAlertAsync(const juce::MessageBoxOptions& options, std::function<void(int)> onResult);

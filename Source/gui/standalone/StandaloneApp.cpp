@@ -39,6 +39,7 @@ public:
             return;
         }
 #endif
+        Qorv::Look::leaveTheProgramWithoutShadowWindows(true);
         mainWindow = std::make_unique<juce::StandaloneFilterWindow>(
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
@@ -50,6 +51,7 @@ public:
     void shutdown() override
     {
         mainWindow = nullptr;
+        Qorv::Look::leaveTheProgramWithoutShadowWindows(false);
         appProperties.saveIfNeeded();
     }
 
