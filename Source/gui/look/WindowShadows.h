@@ -29,7 +29,7 @@ void leaveWithoutShadowWindows(juce::TopLevelWindow& window);
 
 // For a program of QORV's own (the standalone), never for a plug-in, whose host's windows share its JUCE: under Wine
 // the program's default look becomes the shadowless one, so that the windows JUCE opens for it with that look (its
-// Options menu, the lists of its audio settings) go without shadow windows too. Given false, JUCE's default comes
+// Options menu) go without shadow windows too. Given false, JUCE's default comes
 // back, as it must before the program ends.
 void leaveTheProgramWithoutShadowWindows(bool leave);
 
