@@ -27,10 +27,10 @@ void applyMenuLook(juce::PopupMenu& menu);
 // Takes the drop shadow off a top-level window of JUCE's own title bar (the standalone's window) under Wine.
 void leaveWithoutShadowWindows(juce::TopLevelWindow& window);
 
-// For a program of QORV's own (the standalone), never for a plug-in, whose host's windows share its JUCE: under Wine
-// the program's default look becomes the shadowless one, so that the windows JUCE opens for it with that look (its
-// Options menu) go without shadow windows too. Given false, JUCE's default comes
-// back, as it must before the program ends.
+// For a program of QORV's own (the standalone), never for a plug-in, which gives the look to its windows one by one:
+// under Wine the program's default look becomes the shadowless one, so that the windows JUCE opens for it with that
+// look (its Options menu) go without shadow windows too. Given false, JUCE's default comes back, as it must before
+// the program ends.
 void leaveTheProgramWithoutShadowWindows(bool leave);
 
 // Shows JUCE's alert box for the options and returns at once; onResult gets the button's result as JUCE's alert box
