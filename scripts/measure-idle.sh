@@ -3,12 +3,14 @@
 # then with its window minimised, then restored (it should cost what it cost before), for the Linux build and for the
 # Windows build under Wine, on a virtual X display with a window manager (openbox), which minimising needs. Under Wine the program is a Linux process like any other:
 # its own share is read the same way, and Wine's server for its prefix and Wine's other programs there (its desktop,
-# services) are shown beside it, as they are no part of the program but run because of it.
+# services) are shown beside it, as they are no part of the program but run because of it. The window manager's share
+# is shown for both, as is the number of window-state requests (_NET_WM_STATE messages to the root window) that reach
+# it each second: what a program's windows ask of it, such as JUCE's shadow windows under Wine once did, it pays for.
 # For each case the busiest threads are named, so that a figure that grows shows where.
 # The figures are shares of one core from the scheduler's own count; a busy machine raises them.
 #
 #   bash scripts/measure-idle.sh [linux build] [windows build] [display]   (defaults: build, build-windows, :96)
-# Environment: SECONDS_PER_RUN (10), RUNS (3), SIDES ("linux windows"). Needs Xvfb, openbox, xdotool and xprop
+# Environment: SECONDS_PER_RUN (10), RUNS (3), SIDES ("linux windows"). Needs Xvfb, openbox, xdotool, xprop and xev
 # (scripts/install-deps.sh) and, for the Windows side, Wine (scripts/windows.sh builds the Windows standalone).
 # Not part of CI: a benchmark, not a test.
 set -euo pipefail
@@ -30,10 +32,16 @@ done
 source scripts/virtual-display.sh
 start_virtual_display "$display"
 # Minimising is the window manager's: without one a window cannot be iconified.
+wm_pid=""
 if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    pids+=($!)
+    wm_pid=$!
+    pids+=("$wm_pid")
     for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+else
+    # A manager already there is found by the process id it gives its check window, when it gives one.
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK | awk '{ print $NF }')
+    wm_pid=$(xprop -id "$check" _NET_WM_PID 2>/dev/null | awk '/=/ { print $NF }')
 fi
 # A fresh home: no saved state or settings of the user's reach the measured program.
 export HOME="$work/home"
@@ -64,21 +72,32 @@ thread_ns() {
 percent() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { printf "%.2f", 100 * (b - a) / t }'; }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# measure label program-pid [server-pid [other-pids...]]: the program's share, and the server's and the others' when
-# given, over each run; then the program's busiest threads over all runs together.
+# The window-state requests sent to the window manager during the given seconds: every client sends them to the
+# root window for the substructure, so a listener there hears each one.
+count_state_requests() {
+    timeout "$1" xev -root -event substructure 2>/dev/null | grep -c 'message_type.*(_NET_WM_STATE)' || true
+}
+
+# measure label program-pid [server-pid [other-pids...]]: the program's share, the window manager's, and the server's
+# and the others' when given, over each run, with the window-state requests a second; then the program's busiest
+# threads over all runs together.
 measure() {
-    local label=$1 pid=$2 server=${3:-} others=("${@:4}") own=() srv=() oth=()
+    local label=$1 pid=$2 server=${3:-} others=("${@:4}") own=() srv=() oth=() mgr=() req=()
     thread_ns "$pid" >"$work/threads0"
     local t_start
     t_start=$(date +%s%N)
     for _ in $(seq "$runs"); do
-        local p0 s0 o0 t0 p1 s1 o1 t1
+        local p0 s0 o0 w0 t0 p1 s1 o1 w1 t1 requests
         p0=$(cpu_ns "$pid"); t0=$(date +%s%N)
         [ -n "$server" ] && s0=$(cpu_ns "$server") && o0=$(cpu_ns "${others[@]}")
-        sleep "$seconds"
+        w0=$(cpu_ns $wm_pid)
+        requests=$(count_state_requests "$seconds")
         p1=$(cpu_ns "$pid"); t1=$(date +%s%N)
         [ -n "$server" ] && s1=$(cpu_ns "$server") && o1=$(cpu_ns "${others[@]}")
+        w1=$(cpu_ns $wm_pid)
         own+=("$(percent "$p0" "$p1" $((t1 - t0)))")
+        mgr+=("$(percent "$w0" "$w1" $((t1 - t0)))")
+        req+=("$(awk -v n="$requests" -v s="$seconds" 'BEGIN { printf "%.0f", n / s }')")
         if [ -n "$server" ]; then
             srv+=("$(percent "$s0" "$s1" $((t1 - t0)))")
             oth+=("$(percent "$o0" "$o1" $((t1 - t0)))")
@@ -87,6 +106,8 @@ measure() {
     thread_ns "$pid" >"$work/threads1"
     local elapsed=$(($(date +%s%N) - t_start))
     printf '  %-18s program %5s %% (runs: %s)\n' "$label" "$(median "${own[@]}")" "${own[*]}"
+    printf '  %-18s window manager %5s %% (runs: %s), %s window-state requests a second (runs: %s)\n' "" \
+        "$(median "${mgr[@]}")" "${mgr[*]}" "$(median "${req[@]}")" "${req[*]}"
     if [ -n "$server" ]; then
         printf '  %-18s wineserver %5s %% (runs: %s), Wine'"'"'s other programs %s %% (runs: %s)\n' "" \
             "$(median "${srv[@]}")" "${srv[*]}" "$(median "${oth[@]}")" "${oth[*]}"
@@ -179,5 +200,7 @@ measure_side() { # side
 }
 
 echo "Idle standalone on $(nproc) cores, ${seconds} s a run, $runs runs a case;" \
-     "load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+     "load average $(cut -d' ' -f1-3 /proc/loadavg) at the start;" \
+     "window manager: $(cat /proc/"$wm_pid"/comm 2>/dev/null || echo "not found, its share reads 0")"
 for side in $sides; do measure_side "$side"; done
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"

@@ -1,6 +1,6 @@
 #include "gui/menus/MenuSupport.h"
 
-#include "gui/look/MenuLook.h"
+#include "gui/look/WindowShadows.h"
 
 namespace Qorv::Menus
 {
@@ -78,14 +78,27 @@ Dialogs Dialogs::juceWindows(juce::Component* associated)
     Dialogs dialogs;
     juce::Component::SafePointer<juce::Component> parent(associated);
     dialogs.tell = [parent](juce::MessageBoxIconType icon, const juce::String& title, const juce::String& message)
-    { juce::AlertWindow::showMessageBoxAsync(icon, title, message, "OK", parent.getComponent()); };
+    {
+        Look::showAlertAsync(juce::MessageBoxOptions()
+                                 .withIconType(icon)
+                                 .withTitle(title)
+                                 .withMessage(message)
+                                 .withButton("OK")
+                                 .withAssociatedComponent(parent.getComponent()),
+                             {});
+    };
 
     dialogs.ask = [parent](const juce::String& title, const juce::String& message, const juce::String& yesText,
                            std::function<void(bool)> answer)
     {
-        juce::AlertWindow::showOkCancelBox(
-            juce::MessageBoxIconType::QuestionIcon, title, message, yesText, "Cancel", parent.getComponent(),
-            juce::ModalCallbackFunction::create([answer](int result) { answer(result == 1); }));
+        Look::showAlertAsync(juce::MessageBoxOptions()
+                                 .withIconType(juce::MessageBoxIconType::QuestionIcon)
+                                 .withTitle(title)
+                                 .withMessage(message)
+                                 .withButton(yesText)
+                                 .withButton("Cancel")
+                                 .withAssociatedComponent(parent.getComponent()),
+                             [answer](int result) { answer(result == 1); });
     };
     dialogs.menu = showMenuAt;
     auto slot = std::make_shared<FileChooserSlot>();

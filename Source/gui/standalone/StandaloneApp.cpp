@@ -1,6 +1,7 @@
 // The standalone application: JUCE's own standalone window and settings, started only once a display is known to
 // be there. Without one, JUCE's window code crashes; a musician gets a sentence and an exit status instead.
 #include "core/settings/StandaloneSettingsFile.h"
+#include "gui/look/WindowShadows.h"
 #include "gui/standalone/DisplayCheck.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -38,16 +39,19 @@ public:
             return;
         }
 #endif
+        Qorv::Look::leaveTheProgramWithoutShadowWindows(true);
         mainWindow = std::make_unique<juce::StandaloneFilterWindow>(
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings(), false);
+        Qorv::Look::leaveWithoutShadowWindows(*mainWindow);
         mainWindow->setVisible(true);
     }
 
     void shutdown() override
     {
         mainWindow = nullptr;
+        Qorv::Look::leaveTheProgramWithoutShadowWindows(false);
         appProperties.saveIfNeeded();
     }
 

@@ -1,6 +1,6 @@
 #include "gui/widgets/QorvChoiceSupport.h"
 
-#include "gui/look/MenuLook.h"
+#include "gui/look/WindowShadows.h"
 
 namespace Qorv::ChoiceSupport
 {
