@@ -210,15 +210,17 @@ juce::File threadsFolder()
 ScopedAddressSpaceCap::ScopedAddressSpaceCap(std::size_t) {}
 ScopedAddressSpaceCap::~ScopedAddressSpaceCap() = default;
 
-SystemTopWindow::SystemTopWindow()
+SystemTopWindow::SystemTopWindow(int width, int height)
 {
     // Under Wine without DISPLAY the windows are Wine's null display driver's, on which the framework's own window
     // dies as it is made.
     const bool underWine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
     if (underWine && std::getenv("DISPLAY") == nullptr)
         return;
-    window = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    window = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, frame.right - frame.left,
+                             frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window == nullptr)
         throw std::runtime_error("cannot make a top-level window");
 }
@@ -240,6 +242,68 @@ void SystemTopWindow::setVisible(bool visible)
     if (window != nullptr)
         ShowWindow(static_cast<HWND>(window), visible ? SW_SHOW : SW_HIDE);
 }
+
+namespace SystemDialogs
+{
+void* findShown(const juce::String& title)
+{
+    struct Search
+    {
+        std::wstring title;
+        HWND found = nullptr;
+    } search{title.toWideCharPointer(), nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL
+        {
+            auto& s = *reinterpret_cast<Search*>(context);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process != GetCurrentProcessId() || !IsWindowVisible(window))
+                return TRUE;
+            wchar_t text[256] = {};
+            GetWindowTextW(window, text, 256);
+            if (s.title != text)
+                return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void* rootOwnerOf(void* window)
+{
+    const auto root = GetAncestor(static_cast<HWND>(window), GA_ROOTOWNER);
+    return root == static_cast<HWND>(window) ? nullptr : root;
+}
+
+bool isAbove(void* window, void* other)
+{
+    for (auto w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+    {
+        if (w == static_cast<HWND>(window))
+            return true;
+        if (w == static_cast<HWND>(other))
+            return false;
+    }
+    return false;
+}
+
+bool takesInput(void* window)
+{
+    return IsWindowEnabled(static_cast<HWND>(window)) != 0;
+}
+
+void bringToTop(void* window)
+{
+    BringWindowToTop(static_cast<HWND>(window));
+}
+
+void cancel(void* dialog)
+{
+    PostMessageW(static_cast<HWND>(dialog), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+} // namespace SystemDialogs
 #else
 namespace
 {
@@ -341,7 +405,7 @@ ScopedAddressSpaceCap::~ScopedAddressSpaceCap()
     setrlimit(RLIMIT_AS, &limit);
 }
 
-SystemTopWindow::SystemTopWindow()
+SystemTopWindow::SystemTopWindow(int width, int height)
 {
     // The tests run without a display unless DISPLAY names one.
     if (std::getenv("DISPLAY") == nullptr)
@@ -357,8 +421,9 @@ SystemTopWindow::SystemTopWindow()
     // No window manager in between: the window is mapped and unmapped as soon as asked.
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    const auto created = x->xCreateWindow(display, x->xDefaultRootWindow(display), 0, 0, 300, 200, 0, CopyFromParent,
-                                          InputOutput, nullptr, CWOverrideRedirect, &attributes);
+    const auto created =
+        x->xCreateWindow(display, x->xDefaultRootWindow(display), 0, 0, (unsigned)width, (unsigned)height, 0,
+                         CopyFromParent, InputOutput, nullptr, CWOverrideRedirect, &attributes);
     if (created == 0)
         throw std::runtime_error("cannot make a top-level window");
     x->xMapWindow(display, created);
@@ -396,6 +461,28 @@ void SystemTopWindow::setVisible(bool visible)
         x->xUnmapWindow(display, w);
     x->xSync(display, False);
 }
+
+namespace SystemDialogs
+{
+void* findShown(const juce::String&)
+{
+    return nullptr;
+}
+void* rootOwnerOf(void*)
+{
+    return nullptr;
+}
+bool isAbove(void*, void*)
+{
+    return false;
+}
+bool takesInput(void*)
+{
+    return false;
+}
+void bringToTop(void*) {}
+void cancel(void*) {}
+} // namespace SystemDialogs
 #endif
 
 std::map<juce::String, long long> threadWakeups()

@@ -90,7 +90,8 @@ private:
 class SystemTopWindow
 {
 public:
-    SystemTopWindow();
+    // Its inside (the client area) is that large.
+    explicit SystemTopWindow(int width = 300, int height = 200);
     ~SystemTopWindow();
     SystemTopWindow(const SystemTopWindow&) = delete;
     SystemTopWindow& operator=(const SystemTopWindow&) = delete;
@@ -105,4 +106,22 @@ public:
 private:
     void* window = nullptr;
 };
+
+// The system's own top-level windows of this process, as a test of the system's file dialogs sees them: Windows'
+// dialogs. Linux has none to find (QORV's dialogs there are JUCE's own): no window, never above, never enabled.
+namespace SystemDialogs
+{
+// A shown top-level window of this process with that title; null when there is none.
+void* findShown(const juce::String& title);
+// The top-level window that owns the window, at the root of its owners; null for a window no other owns.
+void* rootOwnerOf(void* window);
+// Whether the window stands above the other in the system's stacking order.
+bool isAbove(void* window, void* other);
+// Whether the window takes the user's input: the owner of an open modal dialog does not.
+bool takesInput(void* window);
+// Brings the window to the top, as a click on it asks.
+void bringToTop(void* window);
+// Presses the dialog's Cancel.
+void cancel(void* dialog);
+} // namespace SystemDialogs
 } // namespace QorvTest

@@ -21,15 +21,15 @@ void showMenuAt(juce::PopupMenu menu, juce::Component& target, std::function<voi
 class FileChooserSlot : private juce::Timer
 {
 public:
+    explicit FileChooserSlot(juce::Component* associated) : owner(associated) {}
     ~FileChooserSlot() override { stopTimer(); }
 
     void show(const FileDialog& dialog, std::function<void(const juce::File&)> onChosen)
     {
         stopTimer();
         // A new dialog replaces, and so closes, the one before.
-        chooser = std::make_unique<juce::FileChooser>(dialog.title, dialog.folder, dialog.filters, dialog.systemDialog,
-                                                      false, nullptr);
-        flags = dialog.flags;
+        chooser.reset();
+        shown = dialog;
         chosen = std::move(onChosen);
         if (mouseButtonDown())
             startTimer(20);
@@ -50,7 +50,13 @@ private:
 
     void launch()
     {
-        chooser->launchAsync(flags,
+        // The system's dialog belongs to the window that holds the owner (the standalone's, or the host's that holds
+        // the plug-in's editor): it opens over that window and stays in front of it until it closes. JUCE's own
+        // dialog is given no parent: with one, it would be drawn inside the editor rather than as a window of its own.
+        auto* parent = shown.systemDialog ? owner.getComponent() : nullptr;
+        chooser = std::make_unique<juce::FileChooser>(shown.title, shown.folder, shown.filters, shown.systemDialog,
+                                                      false, parent);
+        chooser->launchAsync(shown.flags,
                              [onChosen = chosen](const juce::FileChooser& closed)
                              {
                                  if (const auto file = closed.getResult(); file != juce::File())
@@ -58,8 +64,9 @@ private:
                              });
     }
 
+    juce::Component::SafePointer<juce::Component> owner;
     std::unique_ptr<juce::FileChooser> chooser;
-    int flags = 0;
+    FileDialog shown;
     std::function<void(const juce::File&)> chosen;
 };
 } // namespace
@@ -101,7 +108,7 @@ Dialogs Dialogs::juceWindows(juce::Component* associated)
                              [answer](int result) { answer(result == 1); });
     };
     dialogs.menu = showMenuAt;
-    auto slot = std::make_shared<FileChooserSlot>();
+    auto slot = std::make_shared<FileChooserSlot>(associated);
     dialogs.chooseFile = [slot](const FileDialog& dialog, std::function<void(const juce::File&)> onChosen)
     { slot->show(dialog, std::move(onChosen)); };
     return dialogs;

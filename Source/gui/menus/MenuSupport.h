@@ -73,7 +73,8 @@ struct Dialogs
     // is shown, or when these dialogs are destroyed, is closed. The caller guards its own callback.
     std::function<void(const FileDialog& dialog, std::function<void(const juce::File&)> onChosen)> chooseFile;
 
-    // JUCE's own windows, the alerts associated with a component (which may be null).
+    // JUCE's own windows, the alerts associated with a component (which may be null); the system's file dialogs
+    // belong to the window that holds it.
     static Dialogs juceWindows(juce::Component* associated);
     // The given dialogs, and JUCE's own for each one not given.
     static Dialogs orJuceWindows(Dialogs given, juce::Component* associated);
