@@ -10,6 +10,18 @@
 // pointer, then every listener up the tree) is then the framework's, not the test's.
 namespace QorvTest
 {
+// A press and release at one point, through a window's own dispatch: the framework finds the component under the
+// pointer and keeps the mouse source's state (which button is down) as for a real click.
+inline void pressThrough(juce::ComponentPeer& peer, juce::Point<float> at, juce::ModifierKeys button)
+{
+    const auto t = juce::Time::currentTimeMillis();
+    peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, button.withoutMouseButtons(), 0.0f, 0.0f,
+                          t);
+    peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, button, 1.0f, 0.0f, t + 1);
+    peer.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, button.withoutMouseButtons(), 0.0f, 0.0f,
+                          t + 2);
+}
+
 class OffscreenPeer : public juce::ComponentPeer
 {
 public:
@@ -42,15 +54,7 @@ public:
         vBlankListeners.call([](auto& listener) { listener.onVBlank(); });
     }
 
-    void press(juce::Point<float> at, juce::ModifierKeys button)
-    {
-        const auto t = juce::Time::currentTimeMillis();
-        handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, button.withoutMouseButtons(), 0.0f, 0.0f,
-                         t);
-        handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, button, 1.0f, 0.0f, t + 1);
-        handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, button.withoutMouseButtons(), 0.0f, 0.0f,
-                         t + 2);
-    }
+    void press(juce::Point<float> at, juce::ModifierKeys button) { pressThrough(*this, at, button); }
 
     // What the window shows: the frames painted so far.
     const juce::Image& picture() const { return image; }

@@ -12,6 +12,28 @@ bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
 
 namespace QorvTest
 {
+bool runMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    struct Wake : juce::Timer
+    {
+        void timerCallback() override {}
+    } wake;
+    wake.startTimer(50);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        juce::dispatchNextMessageOnSystemQueue(false);
+    }
+    return true;
+}
+
+void runMessagesFor(std::chrono::milliseconds duration)
+{
+    runMessagesUntil([] { return false; }, duration);
+}
+
 void pumpMessages()
 {
     for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)

@@ -5,6 +5,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
+#include <functional>
+
 namespace juce
 {
 // The Linux message queue's own dispatch step; plug-in builds have no modal loops to run it for us.
@@ -23,6 +26,12 @@ struct ProcessorInternals
 
 namespace QorvTest
 {
+// Delivers messages as they come until done() holds or the time is up; whether it held. A timer of its own wakes the
+// loop when nothing else comes (a window that gets no frames posts nothing).
+bool runMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+// Delivers messages as they come for that long.
+void runMessagesFor(std::chrono::milliseconds duration);
+
 inline Qorv::QorvSynth& synth(QORVAudioProcessor& p)
 {
     return ProcessorInternals::synth(p);

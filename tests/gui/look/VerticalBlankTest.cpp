@@ -8,30 +8,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <sstream>
 
 // What the framework's window code costs while nothing is drawn: the frames it hands a window that cannot be seen, and
 // the thread that waits for the display's vertical blank. Both need the system's own windows, so they run on a
 // virtual display (tests/on-a-display.sh) and skip without one.
+using QorvTest::runMessagesFor;
+using QorvTest::runMessagesUntil;
+
 namespace
 {
-// Runs the message loop for a while; a timer of its own wakes the loop when nothing else comes (a window that gets no
-// frames posts nothing).
-void runMessagesFor(
-    std::chrono::milliseconds duration, const std::function<bool()>& done = [] { return false; })
-{
-    struct Wake : juce::Timer
-    {
-        void timerCallback() override {}
-    } wake;
-    wake.startTimer(50);
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (!done() && std::chrono::steady_clock::now() < end)
-        juce::dispatchNextMessageOnSystemQueue(false);
-}
-
 // A top-level window of the framework's own with a title bar, framed by the window manager, and the frames it gets.
 struct FramedWindow
 {
@@ -71,12 +58,12 @@ TEST(VerticalBlank, AnUnmappedWindowGetsNoFramesUntilItIsMappedAgain)
     if (noDisplay())
         GTEST_SKIP() << "no display with a window manager (DISPLAY unset)";
     FramedWindow shown;
-    runMessagesFor(std::chrono::seconds(10), [&] { return shown.count >= 5; });
+    runMessagesUntil([&] { return shown.count >= 5; }, std::chrono::seconds(10));
     ASSERT_GE(shown.count, 5) << "a mapped window gets frames";
 
     // Asked of the window manager, as the title bar's button does: it unmaps the window.
     shown.peer().setMinimised(true);
-    runMessagesFor(std::chrono::seconds(10), [&] { return shown.peer().isMinimised(); });
+    runMessagesUntil([&] { return shown.peer().isMinimised(); }, std::chrono::seconds(10));
     ASSERT_TRUE(shown.peer().isMinimised());
     runMessagesFor(std::chrono::milliseconds(100)); // the unmapping reaches the window after the window manager's state
     shown.count = 0;
@@ -85,8 +72,8 @@ TEST(VerticalBlank, AnUnmappedWindowGetsNoFramesUntilItIsMappedAgain)
 
     shown.peer().setMinimised(false);
     // Asking whether it is minimised sends the request to the display too; the window itself draws nothing that would.
-    runMessagesFor(std::chrono::seconds(10), [&] { return !shown.peer().isMinimised(); });
-    runMessagesFor(std::chrono::seconds(10), [&] { return shown.count >= 5; });
+    runMessagesUntil([&] { return !shown.peer().isMinimised(); }, std::chrono::seconds(10));
+    runMessagesUntil([&] { return shown.count >= 5; }, std::chrono::seconds(10));
     EXPECT_GE(shown.count, 5) << "frames again once mapped";
 }
 

@@ -1,3 +1,4 @@
+#include "support/OffscreenWindow.h"
 #include "support/PlatformTestHelpers.h"
 #include "support/TestHelpers.h"
 
@@ -9,26 +10,11 @@
 
 #include <memory>
 #include <ostream>
-#include <tuple>
 
 using namespace QorvTest;
 
 namespace
 {
-// Delivers messages until the condition holds or the time is up; whether it held.
-template <typename Condition> bool pumpUntil(Condition condition, int milliseconds = 20000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32)milliseconds;
-    while (!condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        pumpMessages();
-        juce::Thread::sleep(10);
-    }
-    return true;
-}
-
 // A left press and release at the centre of one of the editor's widgets, through its window's own dispatch.
 void click(QORVAudioProcessorEditor& editor, const char* widgetId)
 {
@@ -36,12 +22,8 @@ void click(QORVAudioProcessorEditor& editor, const char* widgetId)
     ASSERT_NE(widget, nullptr) << widgetId;
     auto* peer = editor.getPeer();
     ASSERT_NE(peer, nullptr);
-    const auto at = widget->getBounds().getCentre().toFloat();
-    const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    const auto t = juce::Time::currentTimeMillis();
-    for (const auto& [buttons, pressure, when] :
-         {std::tuple{juce::ModifierKeys(), 0.0f, t}, {left, 1.0f, t + 1}, {juce::ModifierKeys(), 0.0f, t + 2}})
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, buttons, pressure, 0.0f, when);
+    pressThrough(*peer, widget->getBounds().getCentre().toFloat(),
+                 juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
 }
 
 struct DialogCase
@@ -83,7 +65,8 @@ TEST_P(FileDialogOwner, TheDialogBelongsToTheWindowThatHoldsTheEditor)
 
     GetParam().open(editor, processor, browser);
     void* dialog = nullptr;
-    ASSERT_TRUE(pumpUntil([&] { return (dialog = SystemDialogs::findShown(GetParam().title)) != nullptr; }))
+    ASSERT_TRUE(runMessagesUntil([&] { return (dialog = SystemDialogs::findShown(GetParam().title)) != nullptr; },
+                                 std::chrono::seconds(20)))
         << "no window titled " << GetParam().title;
 
     EXPECT_EQ(SystemDialogs::rootOwnerOf(dialog), host.handle());
@@ -94,8 +77,9 @@ TEST_P(FileDialogOwner, TheDialogBelongsToTheWindowThatHoldsTheEditor)
     EXPECT_TRUE(SystemDialogs::isAbove(dialog, host.handle()));
 
     SystemDialogs::cancel(dialog);
-    EXPECT_TRUE(pumpUntil([&] { return SystemDialogs::findShown(GetParam().title) == nullptr; }));
-    EXPECT_TRUE(pumpUntil([&] { return SystemDialogs::takesInput(host.handle()); }));
+    EXPECT_TRUE(runMessagesUntil([&] { return SystemDialogs::findShown(GetParam().title) == nullptr; },
+                                 std::chrono::seconds(20)));
+    EXPECT_TRUE(runMessagesUntil([&] { return SystemDialogs::takesInput(host.handle()); }, std::chrono::seconds(20)));
     EXPECT_TRUE(processor.getPresetManager().getUserPresets().empty());
     editor.removeFromDesktop();
 }
